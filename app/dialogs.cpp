@@ -1,0 +1,151 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int kNameMaxLength = 255;
+
+// A message box whose title-bar close button answers Cancel, not the
+// escape button, so "closed" can be told apart from "No".
+class ConfirmBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool closedByWindow() const { return closedByWindow_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        closedByWindow_ = true;
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool closedByWindow_ = false;
+};
+
+QScreen* screenFor(QWidget* parent) {
+    if (parent != nullptr && parent->screen() != nullptr) {
+        return parent->screen();
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+QPoint centredOn(QScreen* screen, QSize size) {
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    return {area.x() + (area.width() - size.width()) / 2,
+            area.y() + (area.height() - size.height()) / 2};
+}
+
+int runBox(QWidget* parent, const std::string& message, DialogType type, DialogButtons buttons,
+           const QPoint* corner) {
+    ConfirmBox box(parent);
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(QString::fromStdString(message));
+    switch (type) {
+        case DialogType::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case DialogType::Confirmation:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case DialogType::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+    }
+    if (buttons == DialogButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    box.adjustSize();
+    const QSize size = box.sizeHint();
+    QPoint at = centredOn(screenFor(parent), size);
+    if (corner != nullptr) {
+        if (corner->x() >= 0) {
+            at.setX(corner->x());
+        }
+        if (corner->y() >= 0) {
+            at.setY(corner->y());
+        }
+    }
+    box.move(at);
+    box.exec();
+    if (box.closedByWindow()) {
+        return kMrCancel;
+    }
+    const auto* clicked = box.clickedButton();
+    if (clicked == box.button(QMessageBox::Yes)) {
+        return kMrYes;
+    }
+    if (clicked == box.button(QMessageBox::No)) {
+        return kMrNo;
+    }
+    if (clicked == box.button(QMessageBox::Ok)) {
+        return kMrOk;
+    }
+    return kMrCancel;
+}
+
+}  // namespace
+
+int QtDialogs::MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) {
+    return runBox(parent_, message, type, buttons, nullptr);
+}
+
+int QtDialogs::MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons,
+                             int x, int y) {
+    const QPoint corner(x, y);
+    return runBox(parent_, message, type, buttons, &corner);
+}
+
+bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
+                           std::string& value) {
+    QDialog dialog(parent_);
+    dialog.setObjectName("InputQuery");
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QString::fromStdString(prompt), &dialog);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setMaxLength(kNameMaxLength);
+    edit->setText(QString::fromStdString(value).left(kNameMaxLength));
+    edit->selectAll();
+    edit->setMinimumWidth(240);
+    label->setBuddy(edit);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    box->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    dialog.adjustSize();
+    dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
+    edit->setFocus();
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    value = edit->text().toStdString();
+    return true;
+}
+
+void QtDialogs::ShowError(const std::string& message) {
+    runBox(parent_, message, DialogType::Error, DialogButtons::Ok, nullptr);
+}
+
+}  // namespace app

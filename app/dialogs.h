@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace app {
+
+enum class DialogType { Information, Confirmation, Error };
+enum class DialogButtons { Ok, YesNo };
+
+// Result numbers of the boxes.
+inline constexpr int kMrOk = 1;
+inline constexpr int kMrCancel = 2;
+inline constexpr int kMrYes = 6;
+inline constexpr int kMrNo = 7;
+
+// The program's modal boxes. The real ones are Qt's; tests answer them from
+// a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A box centred on the screen.
+    virtual int MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) = 0;
+    // A box with its top-left corner at the screen point (x, y); a negative
+    // coordinate centres the box on that axis instead. With Yes/No, Yes is
+    // the default, Escape answers No and the title-bar close button Cancel.
+    virtual int MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons,
+                              int x, int y) = 0;
+    // A one-line text prompt centred on the screen, value preselected, at
+    // most 255 characters. True on OK with value set; false otherwise.
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) = 0;
+    // The error box for an error no handler dealt with.
+    virtual void ShowError(const std::string& message) = 0;
+};
+
+// The Qt boxes, owned by nobody: each is made for one question.
+class QtDialogs : public Dialogs {
+public:
+    // parent: the window the boxes belong to (may be null).
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    int MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) override;
+    int MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons, int x,
+                      int y) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
+    void ShowError(const std::string& message) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace app

@@ -1,0 +1,311 @@
+#include "app/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/help_popup.h"
+#include "app/table_widget.h"
+
+namespace app {
+
+namespace {
+
+// Message boxes that belong to the table stand at this offset from the
+// window's outer corner, over the stock.
+constexpr int kBoxOffsetX = 14;
+constexpr int kBoxOffsetY = 227;
+constexpr int kHelpContext = 1000;
+
+// Status bar layout, relative to the bar.
+struct Place {
+    int left, top, width, height;
+};
+constexpr Place kStatusBar{0, kTableHeight, kClientWidth, kStatusBarHeight};
+constexpr Place kLabel2{3, 6, 65, 13};
+constexpr Place kPanel3{78, 3, 34, 19};
+constexpr Place kLabel3{200, 6, 71, 13};
+constexpr Place kPanel4{281, 3, 34, 19};
+constexpr int kLabel4Left = 445;
+constexpr int kLabel4Right = 498;  // right-justified: grows to the left
+constexpr Place kPanel5{506, 3, 34, 19};
+constexpr int kLabelHeight = 13;
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const Place& at) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(at.left, at.top, at.width, at.height);
+    label->setAccessibleName(text);
+    return label;
+}
+
+QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName,
+                const Place& at) {
+    auto* box = new QLabel("0", parent);
+    box->setObjectName(name);
+    box->setGeometry(at.left, at.top, at.width, at.height);
+    box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    box->setLineWidth(1);
+    box->setAlignment(Qt::AlignCenter);
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+}  // namespace
+
+TForm1::TForm1(FormDeps deps, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                      Qt::WindowCloseButtonHint),
+      deps_(std::move(deps)) {
+    setObjectName("Form1");
+    setWindowTitle("Brindlow");
+
+    auto* client = new QWidget(this);
+    client->setObjectName("Client");
+    client->setFixedSize(kClientWidth, kClientHeight);
+    table_ = new TableWidget(client);
+    table_->move(0, 0);
+    buildStatusBar(client);
+    setCentralWidget(client);
+    buildMenu();
+    // The designed client area is what stays fixed; the frame is the window
+    // manager's.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
+    records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath);
+    table_->onPaint = [this] { FormPaint(); };
+    table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
+
+    help_ = new HelpPopup(deps_.helpFile, this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+    Game1 = MainMenu1->addMenu("&Game");
+    Game1->setObjectName("Game1");
+    New1 = Game1->addAction("&New");
+    N2 = Game1->addSeparator();
+    HighScores1 = Game1->addAction("Change User...");
+    N1 = Game1->addSeparator();
+    Exit1 = Game1->addAction("E&xit");
+    Undo1 = MainMenu1->addAction("Undo");
+    Undo1->setEnabled(false);
+    Help1 = MainMenu1->addAction("&Help");
+    const std::pair<QAction*, const char*> names[] = {
+        {New1, "New1"},   {N2, "N2"},       {HighScores1, "HighScores1"}, {N1, "N1"},
+        {Exit1, "Exit1"}, {Undo1, "Undo1"}, {Help1, "Help1"},
+    };
+    for (const auto& [action, name] : names) {
+        action->setObjectName(name);
+    }
+    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
+    connect(HighScores1, &QAction::triggered, this, [this] { HighScores1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(Undo1, &QAction::triggered, this, [this] { Undo1Click(); });
+    connect(Help1, &QAction::triggered, this, [this] { Help1Click(); });
+}
+
+void TForm1::buildStatusBar(QWidget* client) {
+    Panel2 = new QFrame(client);
+    Panel2->setObjectName("Panel2");
+    Panel2->setGeometry(kStatusBar.left, kStatusBar.top, kStatusBar.width, kStatusBar.height);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setLineWidth(1);
+    Panel2->setAutoFillBackground(true);
+    Panel2->setBackgroundRole(QPalette::Button);
+    Panel2->setAccessibleName("Status");
+    QFont font = Panel2->font();
+    font.setPixelSize(11);
+    Panel2->setFont(font);
+
+    Label2 = makeLabel(Panel2, "Label2", "Current Score", kLabel2);
+    Panel3 = makeBox(Panel2, "Panel3", "Current Score", kPanel3);
+    Label3 = makeLabel(Panel2, "Label3", "Average Score", kLabel3);
+    Panel4 = makeBox(Panel2, "Panel4", "Average Score", kPanel4);
+    Label4 = makeLabel(Panel2, "Label4", "High Score",
+                       {kLabel4Left, 6, kLabel4Right - kLabel4Left, kLabelHeight});
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Panel5 = makeBox(Panel2, "Panel5", "High Score", kPanel5);
+    for (QLabel* label : {Label2, Label3}) {
+        label->resize(std::max(label->width(), label->sizeHint().width()), kLabelHeight);
+    }
+    placeLabel4();
+}
+
+void TForm1::placeLabel4() {
+    const int width = std::max(kLabel4Right - kLabel4Left, Label4->sizeHint().width());
+    Label4->setGeometry(kLabel4Right - width, 6, width, kLabelHeight);
+}
+
+void TForm1::guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        deps_.dialogs.ShowError(std::string(error.what()) + ".");
+    }
+}
+
+int TForm1::Left() const { return frameGeometry().x(); }
+int TForm1::Top() const { return frameGeometry().y(); }
+
+void TForm1::centreOnScreen() {
+    QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (s == nullptr) {
+        return;
+    }
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.x() + (area.width() - frame.width()) / 2, s->geometry().x());
+    const int y = std::max(area.y() + (area.height() - frame.height()) / 2, s->geometry().y());
+    move(x, y);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        // The frame's size is known only once the window is up.
+        QTimer::singleShot(0, this, [this] { centreOnScreen(); });
+    }
+}
+
+void TForm1::FormCreate() { records_->FormCreate(); }
+
+void TForm1::FormPaint() { game_->FormPaint(); }
+
+void TForm1::FormMouseDown(int x, int y) {
+    guarded([&] { game_->FormMouseDown(x, y); });
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::Undo1Click() {
+    guarded([&] { game_->Undo1Click(); });
+}
+
+void TForm1::New1Click() {
+    guarded([&] { game_->New1Click(); });
+}
+
+void TForm1::HighScores1Click() {
+    Timer1->stop();
+    guarded([&] { records_->HighScores1Click(); });
+}
+
+void TForm1::Help1Click() { help_->showTopic(kHelpContext, table_); }
+
+void TForm1::Timer1Timer() {
+    Timer1->stop();
+    if (startupRan_) {
+        return;
+    }
+    startupRan_ = true;
+    guarded([&] {
+        if (!records_->SignIn()) {
+            return;
+        }
+        if (deps_.cards.InitializeDeck(table_) == 0) {
+            close();
+            return;
+        }
+        deps_.cards.SetCurrentBack(3);
+        game_->startFirstDeal();
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    ++closeRuns_;
+    try {
+        records_->FormClose();
+    } catch (const std::exception& error) {
+        // The records are not safe yet: stay open so a later close can
+        // write them again.
+        event->ignore();
+        deps_.dialogs.ShowError(std::string(error.what()) + ".");
+        return;
+    }
+    closed_ = true;
+    help_->close();
+    event->accept();
+}
+
+void TForm1::showScore(std::int32_t score) { Panel3->setText(QString::number(score)); }
+
+void TForm1::setUndoEnabled(bool enabled) { Undo1->setEnabled(enabled); }
+
+int TForm1::askAtWindow(const std::string& message) {
+    return deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
+                                       Left() + kBoxOffsetX, Top() + kBoxOffsetY);
+}
+
+void TForm1::closeWindow() { close(); }
+
+void TForm1::recordGame(bool atWindow) {
+    records_->RecordGame(atWindow, game_->table().Score);
+    // Saved at once, so a crash or a killed session loses no finished game;
+    // a failed save is reported and the game goes on.
+    guarded([&] { records_->saveRecords(); });
+}
+
+bool TForm1::promptName(std::string& name) {
+    return deps_.dialogs.InputQuery("User", "Enter your name", name);
+}
+
+void TForm1::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm1::setAverageText(const std::string& text) {
+    Panel4->setText(QString::fromStdString(text));
+}
+
+void TForm1::setHighScoreText(const std::string& text) {
+    Panel5->setText(QString::fromStdString(text));
+}
+
+void TForm1::setHighScoreLabel(const std::string& text) {
+    Label4->setText(QString::fromStdString(text));
+    placeLabel4();
+}
+
+void TForm1::congratulate(bool atWindow) {
+    const std::string text = "Congratulations - High Score";
+    if (atWindow) {
+        deps_.dialogs.MessageDlgPos(text, DialogType::Information, DialogButtons::Ok,
+                                    Left() + kBoxOffsetX, Top() + kBoxOffsetY);
+    } else {
+        deps_.dialogs.MessageDlg(text, DialogType::Information, DialogButtons::Ok);
+    }
+}
+
+void TForm1::requestClose() { close(); }
+
+}  // namespace app

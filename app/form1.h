@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/dialogs.h"
+#include "cards/card_component.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "records/records.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTimer;
+
+namespace app {
+
+class TableWidget;
+class HelpPopup;
+
+// What the window is built from; main() makes these and the window keeps
+// references to the card component and the dialogs.
+struct FormDeps {
+    cards::CardComponent& cards;
+    Dialogs& dialogs;
+    std::string statisticsPath;
+    std::string helpFile;
+    platform::Clock clock = platform::systemTimeUtc;
+};
+
+// The main window: menu, table, status bar and the start-up timer. It holds
+// no rules; every handler forwards to the game or the records.
+class TForm1 : public QMainWindow, public game::GameHost, public records::RecordsHost {
+public:
+    explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The components, under the names players' documentation has used.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Game1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* HighScores1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Panel3 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Panel4 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Panel5 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* Help1 = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void FormPaint();
+    void FormMouseDown(int x, int y);
+    void Exit1Click();
+    void Undo1Click();
+    void Timer1Timer();
+    void New1Click();
+    void HighScores1Click();
+    void Help1Click();
+
+    TableWidget* table() const { return table_; }
+    game::Game& game() { return *game_; }
+    records::Records& records() { return *records_; }
+    // How many times the close handler has run.
+    int closeHandlerRuns() const { return closeRuns_; }
+    bool startupRan() const { return startupRan_; }
+    // The window's outer top-left corner on the screen.
+    int Left() const;
+    int Top() const;
+    // Places the window centred on its screen, never above or left of the
+    // screen's corner.
+    void centreOnScreen();
+
+    // GameHost
+    void showScore(std::int32_t score) override;
+    void setUndoEnabled(bool enabled) override;
+    int askAtWindow(const std::string& message) override;
+    void closeWindow() override;
+    void recordGame(bool atWindow) override;
+
+    // RecordsHost
+    bool promptName(std::string& name) override;
+    void setCaption(const std::string& caption) override;
+    void setAverageText(const std::string& text) override;
+    void setHighScoreText(const std::string& text) override;
+    void setHighScoreLabel(const std::string& text) override;
+    void congratulate(bool atWindow) override;
+    void requestClose() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildStatusBar(QWidget* client);
+    // Runs a handler; an error it does not deal with ends the handler and is
+    // shown in the error box, and the program goes on.
+    void guarded(const std::function<void()>& handler);
+    void placeLabel4();
+
+    FormDeps deps_;
+    TableWidget* table_ = nullptr;
+    HelpPopup* help_ = nullptr;
+    std::unique_ptr<game::Game> game_;
+    std::unique_ptr<records::Records> records_;
+    int closeRuns_ = 0;
+    bool closed_ = false;
+    bool startupRan_ = false;
+    bool centred_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "cards/card_canvas.h"
+
+class QPainter;
+
+namespace cards {
+class CardArt;
+}
+
+namespace app {
+
+inline constexpr int kClientWidth = 542;
+inline constexpr int kClientHeight = 332;
+inline constexpr int kStatusBarHeight = 25;
+inline constexpr int kTableHeight = kClientHeight - kStatusBarHeight;
+
+// The green table: the card canvas of the window. Presses and paints go to
+// the callbacks the window sets; cards are painted only inside a paint.
+class TableWidget : public QWidget, public cards::CardCanvas {
+public:
+    explicit TableWidget(QWidget* parent = nullptr);
+    ~TableWidget() override;
+
+    std::function<void()> onPaint;
+    std::function<void(int x, int y)> onPress;
+
+    bool prepareCards() override;
+    void invalidate(int x, int y, int width, int height) override;
+    void paintFace(cards::CardId card, int x, int y) override;
+    void paintBack(int back, int x, int y) override;
+
+    // Paints the whole table into p, as a paint event would.
+    void paintTable(QPainter& p);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    cards::CardArt& art();
+
+    std::unique_ptr<cards::CardArt> art_;
+    QPainter* painter_ = nullptr;
+};
+
+}  // namespace app

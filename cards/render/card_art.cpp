@@ -1,0 +1,224 @@
+#include "cards/render/card_art.h"
+
+#include <QPainter>
+#include <vector>
+
+#include "cards/card_canvas.h"
+#include "cards/render/art_paint.h"
+
+namespace cards {
+namespace {
+
+using namespace art;
+
+QString rankText(int rank) {
+    switch (rank) {
+        case 1:
+            return QStringLiteral("A");
+        case 11:
+            return QStringLiteral("J");
+        case 12:
+            return QStringLiteral("Q");
+        case 13:
+            return QStringLiteral("K");
+        default:
+            return QString::number(rank);
+    }
+}
+
+void paintIndex(QPainter& p, int rank, Suit suit) {
+    const QColor color = suitColor(suit);
+    paintBothCorners(p, [&] {
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(fittedText(rankText(rank), QRectF(3.0, 4.0, 10.0, 9.0)));
+        drawSuit(p, suit, QPointF(8.0, 19.5), 8.0, false, color);
+    });
+}
+
+// Pip centres on a grid: three columns (0 left, 1 middle, 2 right) and a row
+// from 0 (top) to 1 (bottom). Pips below the middle are turned upside down.
+struct Pip {
+    int column;
+    qreal row;
+};
+
+std::vector<Pip> pipLayout(int rank) {
+    const qreal third = 1.0 / 3.0;
+    std::vector<Pip> pips;
+    auto sides = [&](std::initializer_list<qreal> rows) {
+        for (qreal row : rows) {
+            pips.push_back({0, row});
+            pips.push_back({2, row});
+        }
+    };
+    switch (rank) {
+        case 2:
+            pips = {{1, 0.0}, {1, 1.0}};
+            break;
+        case 3:
+            pips = {{1, 0.0}, {1, 0.5}, {1, 1.0}};
+            break;
+        case 4:
+            sides({0.0, 1.0});
+            break;
+        case 5:
+            sides({0.0, 1.0});
+            pips.push_back({1, 0.5});
+            break;
+        case 6:
+            sides({0.0, 0.5, 1.0});
+            break;
+        case 7:
+            sides({0.0, 0.5, 1.0});
+            pips.push_back({1, 0.25});
+            break;
+        case 8:
+            sides({0.0, 0.5, 1.0});
+            pips.push_back({1, 0.25});
+            pips.push_back({1, 0.75});
+            break;
+        case 9:
+            sides({0.0, third, 2 * third, 1.0});
+            pips.push_back({1, 0.5});
+            break;
+        case 10:
+            sides({0.0, third, 2 * third, 1.0});
+            pips.push_back({1, third / 2});
+            pips.push_back({1, 1.0 - third / 2});
+            break;
+        default:
+            break;
+    }
+    return pips;
+}
+
+void paintPips(QPainter& p, int rank, Suit suit) {
+    constexpr qreal kLeft = 21.5;
+    constexpr qreal kTop = 17.5;
+    constexpr qreal kColumnStep = 14.0;
+    constexpr qreal kRowSpan = kHeight - 2 * kTop;
+    constexpr qreal kPipHeight = 13.5;
+    const QColor color = suitColor(suit);
+    for (const Pip& pip : pipLayout(rank)) {
+        const QPointF centre(kLeft + pip.column * kColumnStep, kTop + pip.row * kRowSpan);
+        drawSuit(p, suit, centre, kPipHeight, pip.row > 0.5 + 1e-9, color);
+    }
+}
+
+void paintAce(QPainter& p, Suit suit) {
+    const QPointF centre(kWidth / 2, kHeight / 2);
+    if (suit != Suit::Spades) {
+        drawSuit(p, suit, centre, 30.0, false, suitColor(suit));
+        return;
+    }
+    // The ace of spades gets the traditional flourish: a large pip with an
+    // inset outline and a ring around it.
+    drawSuit(p, suit, centre, 42.0, false, kInk);
+    p.save();
+    p.translate(centre);
+    p.scale(34.0, 34.0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1.1 / 34.0));
+    p.drawPath(suitPath(suit));
+    p.restore();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kInk, 0.8));
+    p.drawEllipse(centre, 27.0, 27.0);
+    p.setPen(QPen(kGold, 0.8));
+    p.drawEllipse(centre, 25.5, 25.5);
+}
+
+void paintPackCard(QPainter& p, CardId card) {
+    const int rank = rankOf(card);
+    const Suit suit = suitOf(card);
+    if (rank >= 11) {
+        paintCourt(p, suit, rank);
+    } else if (rank == 1) {
+        paintAce(p, suit);
+    } else {
+        paintPips(p, rank, suit);
+    }
+    paintIndex(p, rank, suit);
+}
+
+void beginCard(QPainter& p, const QRectF& rect) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.translate(rect.topLeft());
+    p.scale(rect.width() / kWidth, rect.height() / kHeight);
+}
+
+}  // namespace
+
+CardArt::CardArt(qreal devicePixelRatio)
+    : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
+
+qreal CardArt::devicePixelRatio() const { return ratio_; }
+
+const QPixmap& CardArt::face(CardId card) {
+    const int slot = slotOf(card);
+    if (slot < 0) {
+        return none_;
+    }
+    QPixmap& pixmap = faces_[static_cast<std::size_t>(slot)];
+    if (pixmap.isNull()) {
+        pixmap = render(true, card);
+    }
+    return pixmap;
+}
+
+const QPixmap& CardArt::back(int design) {
+    if (design < 1 || design > kBackCount) {
+        design = 1;
+    }
+    QPixmap& pixmap = backs_[static_cast<std::size_t>(design - 1)];
+    if (pixmap.isNull()) {
+        pixmap = render(false, design);
+    }
+    return pixmap;
+}
+
+QPixmap CardArt::render(bool isFace, int which) const {
+    QImage image(qRound(kCardWidth * ratio_), qRound(kCardHeight * ratio_),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        const QRectF rect(0, 0, image.width(), image.height());
+        if (isFace) {
+            paintFace(p, which, rect);
+        } else {
+            paintBack(p, which, rect);
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio_);
+    return pixmap;
+}
+
+void CardArt::paintFace(QPainter& p, CardId card, const QRectF& rect) {
+    if (!isValidCard(card)) {
+        return;
+    }
+    beginCard(p, rect);
+    paintBlank(p);
+    if (isJoker(card)) {
+        paintJoker(p, jokerIndex(card));
+    } else {
+        paintPackCard(p, card);
+    }
+    p.restore();
+}
+
+void CardArt::paintBack(QPainter& p, int design, const QRectF& rect) {
+    if (design < 1 || design > kBackCount) {
+        design = 1;
+    }
+    beginCard(p, rect);
+    paintBackDesign(p, design);
+    p.restore();
+}
+
+}  // namespace cards

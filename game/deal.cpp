@@ -1,0 +1,127 @@
+// Shuffling, dealing, gathering and painting the table.
+#include <utility>
+
+#include "game/game.h"
+
+namespace game {
+
+Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle,
+           platform::Clock clock)
+    : cards_(cards), host_(host), handle_(handle), clock_(std::move(clock)) {}
+
+void Game::Shuffle() {
+    Table& t = table_;
+    for (int i = 1; i <= 52; ++i) {
+        t.Deck[i] = i;
+    }
+    t.Deck[53] = 110;
+    t.Deck[54] = 111;
+    t.Deck[55] = 112;
+
+    cards_.SetDefaultValues();
+    for (int i = 1; i <= kDeckSize; ++i) {
+        cards_.SetUser2(t.Deck[i], cardPoints(valueOf(t.Deck[i])));
+    }
+
+    lastSeed_ = Random::seedFor(clock_());
+    random_.seed(lastSeed_);
+    // The partner is drawn from the whole deck at every step, as players'
+    // deals have always been made; changing it would change every deal.
+    for (int i = 1; i <= kDeckSize; ++i) {
+        const auto j = static_cast<std::size_t>(random_.below(kDeckSize) + 1);
+        std::swap(t.Deck[static_cast<std::size_t>(i)], t.Deck[j]);
+    }
+
+    t.StockCount = kStockSize;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        t.Columns[c].Count = kRowCount;
+    }
+    for (int r = 1; r <= kRowCount; ++r) {
+        for (int c = 1; c <= kColumnCount; ++c) {
+            t.Columns[c].Cards[r] = t.Deck[kColumnCount * (r - 1) + c];
+        }
+    }
+    for (int k = 1; k <= kStockSize; ++k) {
+        t.Stock[k] = t.Deck[kColumnCards + k];
+    }
+    t.FoundationCard = t.Deck[kDeckSize];
+}
+
+void Game::Deal() {
+    PickUpCards();
+    Shuffle();
+    Table& t = table_;
+    for (int r = 1; r <= kRowCount; ++r) {
+        for (int c = 1; c <= kColumnCount; ++c) {
+            const CardId card = t.Columns[c].Cards[r];
+            cards_.SetCardStatus(card, 1);
+            if (r < kRowCount) {
+                cards_.AdjustCardBlocked(card, 1);
+            }
+            cards_.DealCard(handle_, card, columnX(c), rowY(r));
+        }
+    }
+    for (int k = 1; k <= kStockSize; ++k) {
+        cards_.SetCardStatus(t.Stock[k], 0);
+        cards_.DealCard(handle_, t.Stock[k], stockX(k), kStockY);
+    }
+    cards_.SetCardStatus(t.FoundationCard, 1);
+    cards_.DealCard(handle_, t.FoundationCard, kFoundationX, kFoundationY);
+
+    t.UndoCount = 0;
+    host_.setUndoEnabled(false);
+    t.CardsLeft = kColumnCards;
+    t.HistoryTop = 1;
+    t.History[1] = MoveRecord{t.FoundationCard, 0};
+    if (!t.KeepScore) {
+        t.Score = 0;
+    }
+    showScore();
+    t.KeepScore = false;
+}
+
+void Game::PickUpCards() {
+    Table& t = table_;
+    t.PickingUp = true;
+    const int n = t.StockCount;
+    for (int i = 0; i < n; ++i) {
+        TakeCard();
+    }
+    for (int c = 1; c <= kColumnCount; ++c) {
+        for (int r = t.Columns[c].Count; r >= 1; --r) {
+            ExtractCard(c, r);
+        }
+    }
+    t.PickingUp = false;
+}
+
+void Game::startFirstDeal() {
+    table_.Score = 0;
+    table_.KeepScore = false;
+    Deal();
+}
+
+void Game::FormPaint() {
+    if (!dealt()) {
+        return;
+    }
+    const Table& t = table_;
+    // Row by row, so each row covers the one above; the stock left to right,
+    // the foundation last.
+    for (int r = 1; r <= kRowCount; ++r) {
+        for (int c = 1; c <= kColumnCount; ++c) {
+            const CardId card = t.Columns[c].Cards[r];
+            if (cards_.IsCardDisabled(card) == 0) {
+                cards_.DrawCard(handle_, card, cards_.GetCardX(card), cards_.GetCardY(card));
+            }
+        }
+    }
+    for (int k = 1; k <= t.StockCount; ++k) {
+        const CardId card = t.Stock[k];
+        cards_.DrawCard(handle_, card, cards_.GetCardX(card), cards_.GetCardY(card));
+    }
+    const CardId top = t.FoundationCard;
+    cards_.DrawCard(handle_, top, cards_.GetCardX(top), cards_.GetCardY(top));
+}
+
+}  // namespace game

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cards/card_component.h"
+#include "game/random.h"
+#include "game/table.h"
+#include "platform/clock.h"
+
+namespace game {
+
+// Results of a Yes/No box.
+inline constexpr int kResultCancel = 2;
+inline constexpr int kResultYes = 6;
+inline constexpr int kResultNo = 7;
+
+// What the rules need of the window around them.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+
+    virtual void showScore(std::int32_t score) = 0;  // Panel3
+    virtual void setUndoEnabled(bool enabled) = 0;   // Undo1
+    // A Yes/No confirmation placed at the window; kResultYes, kResultNo or
+    // kResultCancel (closed by its title-bar button).
+    virtual int askAtWindow(const std::string& message) = 0;
+    // Closes the main window the normal way; it may stay open when its close
+    // handler fails.
+    virtual void closeWindow() = 0;
+    // A game ended with the table's current Score; atWindow places the
+    // congratulations box. Returns once any box is dismissed.
+    virtual void recordGame(bool atWindow) = 0;
+};
+
+// Column chosen by a press at x above the stock zone; 0 for none.
+int columnAt(int x);
+
+inline constexpr int kStockZoneTop = 191;
+inline constexpr int kStockZoneRight = 310;
+inline constexpr std::int32_t kUndoPenalty = 1;
+inline constexpr std::int32_t kHandBonus = 10;
+
+// The rules of the game on one table. Every change to the table is mirrored
+// at once in the card component; the host hears of the score, Undo and the
+// end of a game.
+class Game {
+public:
+    // cards, host and the canvas behind handle must outlive the game.
+    Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock);
+
+    Table& table() { return table_; }
+    const Table& table() const { return table_; }
+
+    // The deck, its points and its order, from a seed taken from the clock.
+    void Shuffle();
+    // Gathers the old table, shuffles and lays out a new one.
+    void Deal();
+    // Moves every remaining card onto the foundation.
+    void PickUpCards();
+    // Plays Cards[row] of column onto the foundation; row is the column's
+    // Count. Does not test the play rule.
+    void ExtractCard(int column, int row);
+    // Turns the top stock card; with the stock empty, ends a blocked game.
+    void TakeCard();
+    // True when no column's bottom card can be played.
+    bool CheckifStuck() const;
+
+    // Window events.
+    void FormPaint();
+    void FormMouseDown(int x, int y);
+    void Undo1Click();
+    void New1Click();
+    // The first deal of the program's start.
+    void startFirstDeal();
+
+    // True once a table has been dealt.
+    bool dealt() const { return table_.FoundationCard != 0; }
+    // The seed of the last shuffle.
+    std::uint32_t lastSeed() const { return lastSeed_; }
+
+private:
+    std::int32_t valueOf(CardId card) const { return cards_.GetCardValue(card); }
+    void showScore() { host_.showScore(table_.Score); }
+
+    cards::CardComponent& cards_;
+    GameHost& host_;
+    cards::Handle handle_;
+    platform::Clock clock_;
+    Random random_;
+    std::uint32_t lastSeed_ = 0;
+    Table table_;
+};
+
+}  // namespace game

@@ -1,0 +1,107 @@
+// The card moves: a column card or a stock card onto the foundation, and
+// taking a column move back.
+#include "game/game.h"
+
+namespace game {
+
+void Game::ExtractCard(int column, int row) {
+    if (row <= 0) {
+        return;
+    }
+    Table& t = table_;
+    TColumn& col = t.Columns[column];
+    const CardId card = col.Cards[row];
+
+    cards_.RemoveCard(handle_, card);
+    cards_.SetCardDisabled(card, 1);
+    if (row > 1) {
+        cards_.AdjustCardBlocked(col.Cards[row - 1], 1);
+    }
+    col.Count -= 1;
+    cards_.DealCard(handle_, card, kFoundationX, kFoundationY);
+    t.FoundationCard = card;
+    t.UndoCount += 1;
+    t.History[t.HistoryTop + 1] = MoveRecord{card, column};
+    t.CardsLeft -= 1;
+    t.HistoryTop += 1;
+    t.Score += cards_.GetUser2(card);
+    showScore();
+    host_.setUndoEnabled(true);
+
+    if (t.CardsLeft == 0 && !t.PickingUp) {
+        // The hand is cleared: the bonus, then a fresh table that keeps the
+        // score. The gathering below cannot start a second end of hand.
+        t.KeepScore = true;
+        t.Score += kHandBonus + t.StockCount;
+        showScore();
+        PickUpCards();
+        Deal();
+    }
+}
+
+void Game::TakeCard() {
+    Table& t = table_;
+    if (t.StockCount <= 0) {
+        if (!CheckifStuck()) {
+            return;
+        }
+        host_.recordGame(true);
+        if (host_.askAtWindow("Deal Again?") == kResultNo) {
+            host_.closeWindow();
+            return;
+        }
+        t.KeepScore = false;
+        PickUpCards();
+        Deal();
+        return;
+    }
+
+    const CardId card = t.Stock[t.StockCount];
+    cards_.RemoveCard(handle_, card);
+    cards_.SetCardDisabled(card, 1);
+    cards_.SetCardStatus(card, 1);
+    cards_.DealCard(handle_, card, kFoundationX, kFoundationY);
+    t.FoundationCard = card;
+    t.History[t.HistoryTop + 1] = MoveRecord{card, 0};
+    t.StockCount -= 1;
+    t.HistoryTop += 1;
+    t.UndoCount = 0;
+    host_.setUndoEnabled(false);
+}
+
+void Game::Undo1Click() {
+    Table& t = table_;
+    // The menu item is greyed at 0; a stray call must not unwind a stock turn
+    // or the deal's own entry.
+    if (t.UndoCount <= 0 || t.HistoryTop <= 1) {
+        return;
+    }
+    const int k = t.HistoryTop;
+    const CardId card = t.History[k].Card;
+    const int c = t.History[k].Column;
+    if (c < 1 || c > kColumnCount) {
+        return;
+    }
+    TColumn& col = t.Columns[c];
+    const int n = col.Count;
+
+    t.Score -= cards_.GetUser2(card) + kUndoPenalty;
+    showScore();
+    cards_.RemoveCard(handle_, card);
+    cards_.SetCardDisabled(card, 0);
+    cards_.AdjustCardBlocked(card, 0);
+    if (n > 0) {
+        cards_.AdjustCardBlocked(col.Cards[n], 1);
+    }
+    col.Count = n + 1;
+    t.CardsLeft += 1;
+    cards_.DealCard(handle_, card, columnX(c), kRowY0 + kRowDY * n);
+    t.FoundationCard = t.History[k - 1].Card;
+    t.HistoryTop = k - 1;
+    t.UndoCount -= 1;
+    if (t.UndoCount == 0) {
+        host_.setUndoEnabled(false);
+    }
+}
+
+}  // namespace game

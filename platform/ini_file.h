@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/profile_file.h"
+
+namespace platform {
+
+// Raised when a value cannot be stored. The message is the one the player
+// sees in the error box (without its final full stop).
+class IniWriteError : public std::runtime_error {
+  public:
+    explicit IniWriteError(const std::string& displayName);
+};
+
+// Typed reads and writes of one profile file. Cheap to create: nothing of the
+// file is cached, every call goes to the file.
+class IniFile {
+  public:
+    // path: the file to use. displayName: the name put into error messages.
+    explicit IniFile(std::string path, std::string displayName = "brindlow.ini");
+
+    // The stored text, at most 1023 characters; def when the key is missing.
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+
+    // The stored text read as an integer (decimal, "$" hex or "0x" hex); def
+    // when the key is missing or the text is no 32-bit integer.
+    std::int32_t ReadInteger(const std::string& section, const std::string& key,
+                             std::int32_t def) const;
+
+    // Both throw IniWriteError when the file cannot be written; the file is
+    // then unchanged.
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
+
+  private:
+    ProfileFile file_;
+    std::string displayName_;
+};
+
+// The integer rules of ReadInteger applied to a bare text; false when the
+// text is no integer (out stays untouched then). "0x" hex is the whole text;
+// otherwise leading blanks, an optional sign, then decimal digits or "$" and
+// hex digits, with nothing after them. Hex holds at most 32 bits, read as
+// two's complement; decimal must fit 32 signed bits.
+bool parseProfileInteger(const std::string& text, std::int32_t& out);
+
+}  // namespace platform

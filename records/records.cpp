@@ -1,0 +1,138 @@
+#include "records/records.h"
+
+#include <utility>
+
+#include "platform/ini_file.h"
+
+namespace records {
+
+namespace {
+
+const std::string kGameSection = "game";
+
+std::string highScoreLabel(const std::string& holder) {
+    return "High Score [" + holder + "]";
+}
+
+// Stored counts are used unchecked, so sums may overflow; they wrap as the
+// 32-bit counters always have.
+std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+Records::Records(RecordsHost& host, std::string path) : host_(host), path_(std::move(path)) {}
+
+void Records::FormCreate() {
+    const platform::IniFile ini(path_);
+    userName_ = ini.ReadString(kGameSection, "user", "");
+}
+
+bool Records::SignIn() {
+    std::string name = userName_;
+    if (!host_.promptName(name)) {
+        userName_.clear();
+        host_.requestClose();
+        return false;
+    }
+    signInAs(name);
+    host_.setHighScoreText(std::to_string(highScore_));
+    host_.setHighScoreLabel(highScoreLabel(highScoreName_));
+    return true;
+}
+
+void Records::HighScores1Click() {
+    std::string name = userName_;
+    if (!host_.promptName(name)) {
+        // Deliberately not upper-cased. The held counts stay with owner_, so
+        // the close never files them under "Nameless".
+        userName_ = "Nameless";
+        host_.requestClose();
+        return;
+    }
+    // Save the outgoing player first, or the games played since signing in
+    // would be lost. A failure leaves that player signed in.
+    saveRecords();
+    // Panel5 and Label4 keep showing the high score: after the save it is the
+    // stored one, which the reads below take again.
+    signInAs(name);
+}
+
+void Records::RecordGame(bool AtWindow, std::int32_t score) {
+    gamesPlayed_ = wrappingAdd(gamesPlayed_, 1);
+    totalScore_ = wrappingAdd(totalScore_, score);
+    host_.setAverageText(averageText(totalScore_, gamesPlayed_));
+    if (score > highScore_) {
+        highScore_ = score;
+        highScoreName_ = userName_;
+        host_.setHighScoreText(std::to_string(highScore_));
+        host_.setHighScoreLabel(highScoreLabel(highScoreName_));
+        host_.congratulate(AtWindow);
+    }
+}
+
+void Records::FormClose() {
+    platform::IniFile ini(path_);
+    if (loaded_) {
+        ini.WriteInteger(kGameSection, "high", highScore_);
+        ini.WriteString(kGameSection, "name", highScoreName_);
+    }
+    ini.WriteString(kGameSection, "user", userName_);
+    if (loaded_) {
+        ini.WriteInteger(owner_, "games", gamesPlayed_);
+        ini.WriteInteger(owner_, "total", totalScore_);
+    }
+}
+
+void Records::signInAs(const std::string& enteredName) {
+    userName_ = upperAscii(enteredName);
+    host_.setCaption("Brindlow - " + userName_);
+    {
+        const platform::IniFile ini(path_);
+        highScore_ = ini.ReadInteger(kGameSection, "high", 0);
+        highScoreName_ = ini.ReadString(kGameSection, "name", "");
+        gamesPlayed_ = ini.ReadInteger(userName_, "games", 0);
+        totalScore_ = ini.ReadInteger(userName_, "total", 0);
+    }
+    loaded_ = true;
+    owner_ = userName_;
+    if (gamesPlayed_ > 0) {
+        host_.setAverageText(averageText(totalScore_, gamesPlayed_));
+    }
+}
+
+std::string averageText(std::int32_t total, std::int32_t games) {
+    if (games == 0) {
+        return "0";
+    }
+    // 64 bits hold every quotient, including INT32_MIN / -1.
+    std::int64_t num = total;
+    std::int64_t den = games;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    std::int64_t quotient = num / den;
+    std::int64_t remainder = num % den;
+    if (remainder < 0) {  // floor, so that 0 <= remainder < den
+        quotient -= 1;
+        remainder += den;
+    }
+    const std::int64_t twice = 2 * remainder;
+    if (twice > den || (twice == den && quotient % 2 != 0)) {
+        quotient += 1;
+    }
+    return std::to_string(quotient);
+}
+
+std::string upperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+}  // namespace records

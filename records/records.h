@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace records {
+
+// What the records need of the window.
+class RecordsHost {
+  public:
+    virtual ~RecordsHost() = default;
+
+    // The name prompt ("User", "Enter your name"), its edit field starting
+    // with name, all selected. True on OK, with name set to the edit text;
+    // false on Cancel, Escape or close, name untouched.
+    virtual bool promptName(std::string& name) = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual void setAverageText(const std::string& text) = 0;     // Panel4
+    virtual void setHighScoreText(const std::string& text) = 0;   // Panel5
+    virtual void setHighScoreLabel(const std::string& text) = 0;  // Label4
+    // "Congratulations - High Score": at the window when atWindow, else
+    // centred on the screen. Returns when dismissed.
+    virtual void congratulate(bool atWindow) = 0;
+    // Closes the main window the normal way (its close handler runs).
+    virtual void requestClose() = 0;
+};
+
+// The player's name, statistics and the one high score, and their keeping
+// in the statistics file.
+class Records {
+  public:
+    // path: the statistics file. The host must outlive the records.
+    Records(RecordsHost& host, std::string path);
+
+    // Window creation: remembers the last player's name.
+    void FormCreate();
+    // Start-up sign-in. False after a cancel, once the close was requested.
+    bool SignIn();
+    // Game/Change User... On OK first saves the outgoing player's records as
+    // the close would, then signs the new player in. Throws
+    // platform::IniWriteError when that save fails; the outgoing player then
+    // stays signed in. On Cancel the player becomes "Nameless" and the close
+    // is requested.
+    void HighScores1Click();
+    // Counts a finished game with its final score.
+    void RecordGame(bool AtWindow, std::int32_t score);
+    // Writes what the close writes. Throws platform::IniWriteError; the
+    // writes after the failing one are then skipped.
+    void FormClose();
+    // The same writes as the close, made after every recorded game.
+    void saveRecords() { FormClose(); }
+
+    const std::string& UserName() const { return userName_; }
+    std::int32_t GamesPlayed() const { return gamesPlayed_; }
+    std::int32_t TotalScore() const { return totalScore_; }
+    std::int32_t HighScore() const { return highScore_; }
+    const std::string& HighScoreName() const { return highScoreName_; }
+    bool loaded() const { return loaded_; }
+
+  private:
+    // Upper-cases the name, shows it in the caption, reads the high score and
+    // the player's counts, and shows the average when there are games.
+    void signInAs(const std::string& enteredName);
+
+    RecordsHost& host_;
+    std::string path_;
+    std::string userName_;
+    std::int32_t gamesPlayed_ = 0;
+    std::int32_t totalScore_ = 0;
+    std::int32_t highScore_ = 0;
+    std::string highScoreName_;
+    // Set once a sign-in has read the records; the counts belong to owner_.
+    bool loaded_ = false;
+    std::string owner_;
+};
+
+// The average shown in Panel4: total / games to the nearest integer, halves
+// to even, for either sign of total and games. "0" when games is 0, which a
+// negative stored count can reach once a game is recorded.
+std::string averageText(std::int32_t total, std::int32_t games);
+
+// ASCII-only upper-casing; every other byte stays as it is.
+std::string upperAscii(std::string text);
+
+}  // namespace records

@@ -1,0 +1,529 @@
+#include "records/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ini_file.h"
+#include "tests/support/scripted_records_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using records::averageText;
+using records::upperAscii;
+using Texts = std::vector<std::string>;
+
+// One run of the program: a window stand-in whose close handler writes the
+// records, as the main window's does.
+struct Session {
+    explicit Session(const std::string& path) : records(host, path) {
+        host.onClose = [this] { records.FormClose(); };
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    testsupport::ScriptedRecordsHost host;
+    records::Records records;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Any line-end style counts as one line break.
+int lineBreaks(const std::string& text) {
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+const std::string kOthers = "[game]\nuser=OTHER\nhigh=900\nname=ZED\n[ZED]\ngames=7\ntotal=70\n";
+
+class RecordsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "records_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/brindlow.ini";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A path whose folder cannot be made: "afile" is a regular file.
+    std::string unusablePath() {
+        writeFile(dir_ + "/afile", "not a folder");
+        return dir_ + "/afile/brindlow.ini";
+    }
+    void makeUsable() {
+        fs::remove(dir_ + "/afile");
+        fs::create_directory(dir_ + "/afile");
+    }
+
+    static std::string stored(const std::string& path, const std::string& section,
+                              const std::string& key) {
+        return platform::IniFile(path).ReadString(section, key, "<missing>");
+    }
+    std::string stored(const std::string& section, const std::string& key) const {
+        return stored(path_, section, key);
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(RecordsTest, FirstStartWithoutFileSignsInAndCloseCreatesTheKeys) {
+    {
+        Session s(path_);
+        s.records.FormCreate();
+        s.host.answer("ada");
+        ASSERT_TRUE(s.records.SignIn());
+
+        EXPECT_EQ(s.host.prompts, Texts{""});
+        EXPECT_EQ(s.records.UserName(), "ADA");
+        EXPECT_EQ(s.host.captions, Texts{"Brindlow - ADA"});
+        EXPECT_TRUE(s.host.averages.empty());
+        EXPECT_EQ(s.host.highScores, Texts{"0"});
+        EXPECT_EQ(s.host.highLabels, Texts{"High Score []"});
+        EXPECT_FALSE(fs::exists(path_));
+
+        s.records.FormClose();
+    }
+    EXPECT_EQ(stored("game", "high"), "0");
+    EXPECT_EQ(stored("game", "name"), "");
+    EXPECT_EQ(stored("game", "user"), "ADA");
+    EXPECT_EQ(stored("ADA", "games"), "0");
+    EXPECT_EQ(stored("ADA", "total"), "0");
+
+    Session next(path_);
+    next.records.FormCreate();
+    next.host.answer("ada");
+    ASSERT_TRUE(next.records.SignIn());
+    EXPECT_EQ(next.host.prompts, Texts{"ADA"});
+}
+
+TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
+    struct Case {
+        const char* file;  // nullptr: no file
+        std::int32_t score;
+        bool atWindow;
+        std::int32_t high;
+        const char* holder;
+        int boxesAtWindow;
+        int boxesCentred;
+    };
+    const Case cases[] = {
+        {nullptr, 0, true, 0, "", 0, 0},
+        {nullptr, -5, false, 0, "", 0, 0},
+        {"[game]\nhigh=100\nname=BOB\n", 100, true, 100, "BOB", 0, 0},
+        {"[game]\nhigh=100\nname=BOB\n", 101, true, 101, "ADA", 1, 0},
+        {"[game]\nhigh=100\nname=BOB\n", 101, false, 101, "ADA", 0, 1},
+        {"[game]\nhigh=-10\nname=BOB\n", -3, false, -3, "ADA", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + (c.file ? c.file : " without file"));
+        fs::remove(path_);
+        if (c.file) {
+            writeFile(path_, c.file);
+        }
+        Session s(path_);
+        s.host.answer("ada");
+        ASSERT_TRUE(s.records.SignIn());
+        const bool beaten = c.boxesAtWindow + c.boxesCentred > 0;
+
+        s.records.RecordGame(c.atWindow, c.score);
+
+        EXPECT_EQ(s.records.HighScore(), c.high);
+        EXPECT_EQ(s.records.HighScoreName(), c.holder);
+        EXPECT_EQ(s.host.boxesAtWindow, c.boxesAtWindow);
+        EXPECT_EQ(s.host.boxesCentred, c.boxesCentred);
+        EXPECT_EQ(s.host.highScores.size(), beaten ? 2u : 1u);
+        EXPECT_EQ(s.host.highScores.back(), std::to_string(c.high));
+        EXPECT_EQ(s.host.highLabels.back(), std::string("High Score [") + c.holder + "]");
+    }
+}
+
+TEST(AverageTextTest, RoundsToNearestWithHalvesToEven) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t total;
+        std::int32_t games;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, 2, "2"},
+        {7, 2, "4"},
+        {10, 4, "2"},
+        {14, 4, "4"},
+        {10, 3, "3"},
+        {-5, 2, "-2"},
+        {-7, 2, "-4"},
+        {-10, 3, "-3"},
+        {-11, 3, "-4"},
+        {1, 3, "0"},
+        {2, 3, "1"},
+        {5, -2, "-2"},
+        {-7, -2, "4"},
+        {0, 0, "0"},
+        {123, 0, "0"},
+        {kMax, 1, "2147483647"},
+        {kMin, 1, "-2147483648"},
+        {kMin, -1, "2147483648"},
+        {kMax, kMax, "1"},
+        {kMin, kMax, "-1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(averageText(c.total, c.games), c.text) << c.total << " / " << c.games;
+    }
+}
+
+TEST_F(RecordsTest, SignInShowsTheAverageOnlyWhenThereAreGames) {
+    struct Case {
+        const char* playerSection;
+        Texts atSignIn;
+        const char* afterGameOf3;
+    };
+    const Case cases[] = {
+        {"[ADA]\ngames=2\ntotal=5\n", {"2"}, "3"},  // 8 / 3
+        {"[ADA]\ngames=0\ntotal=5\n", {}, "8"},
+        {"[ADA]\ngames=-1\ntotal=5\n", {}, "0"},  // the game brings the count to 0
+        {"", {}, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playerSection);
+        writeFile(path_, c.playerSection);
+        Session s(path_);
+        s.host.answer("ada");
+        ASSERT_TRUE(s.records.SignIn());
+        EXPECT_EQ(s.host.averages, c.atSignIn);
+
+        s.records.RecordGame(true, 3);
+        EXPECT_EQ(s.host.averages.back(), c.afterGameOf3);
+    }
+}
+
+TEST_F(RecordsTest, RecordGameCountsWithWrapAroundAndWritesNothing) {
+    writeFile(path_, "[game]\nhigh=5\nname=BOB\n[ADA]\ngames=1\ntotal=2147483647\n");
+    const std::string before = readFile(path_);
+    Session s(path_);
+    s.host.answer("ada");
+    ASSERT_TRUE(s.records.SignIn());
+
+    s.records.RecordGame(true, 1);
+    s.records.RecordGame(true, 10);
+
+    EXPECT_EQ(s.records.GamesPlayed(), 3);
+    EXPECT_EQ(s.records.TotalScore(), std::numeric_limits<std::int32_t>::min() + 10);
+    EXPECT_EQ(s.host.averages, (Texts{"2147483647", "-1073741824", "-715827879"}));
+    EXPECT_EQ(s.records.HighScore(), 10);
+    EXPECT_EQ(readFile(path_), before);
+
+    s.records.saveRecords();
+    EXPECT_EQ(stored("ADA", "games"), "3");
+    EXPECT_EQ(stored("ADA", "total"), "-2147483638");
+    EXPECT_EQ(stored("game", "high"), "10");
+}
+
+TEST(UpperAsciiTest, ChangesOnlyAsciiLowerCaseLetters) {
+    EXPECT_EQ(upperAscii("az AZ 09 `{@[ émile ß"), "AZ AZ 09 `{@[ éMILE ß");
+    EXPECT_EQ(upperAscii(std::string("a\0b", 3)), std::string("A\0B", 3));
+}
+
+TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded) {
+    writeFile(path_, "[ADA]\ngames=3\ntotal=30\n[ÉMILE]\ngames=5\ntotal=50\n");
+    {
+        Session s(path_);
+        s.host.answer("aDa");
+        ASSERT_TRUE(s.records.SignIn());
+        EXPECT_EQ(s.records.UserName(), "ADA");
+        EXPECT_EQ(s.records.GamesPlayed(), 3);
+        EXPECT_EQ(s.records.TotalScore(), 30);
+    }
+    {
+        Session s(path_);
+        s.host.answer("émile");
+        ASSERT_TRUE(s.records.SignIn());
+        EXPECT_EQ(s.records.UserName(), "éMILE");
+        EXPECT_EQ(s.host.captions, Texts{"Brindlow - éMILE"});
+        EXPECT_EQ(s.records.GamesPlayed(), 0);
+        s.records.RecordGame(true, 4);
+        s.records.FormClose();
+    }
+    EXPECT_EQ(stored("éMILE", "games"), "1");
+    EXPECT_EQ(stored("ÉMILE", "games"), "5");
+    EXPECT_EQ(stored("ÉMILE", "total"), "50");
+}
+
+TEST_F(RecordsTest, CancelledStartUpWritesOnlyAnEmptyUser) {
+    const std::string original =
+        "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n\n; kept\n"
+        "[BOB]\ngames=4\ntotal=40\n";
+    writeFile(path_, original);
+    Session s(path_);
+    s.records.FormCreate();
+    s.host.cancel();
+
+    EXPECT_FALSE(s.records.SignIn());
+
+    EXPECT_EQ(s.host.prompts, Texts{"ADA"});
+    EXPECT_EQ(s.records.UserName(), "");
+    EXPECT_EQ(s.host.closeRequests, 1);
+    EXPECT_TRUE(s.host.captions.empty());
+    EXPECT_TRUE(s.host.highScores.empty());
+    std::string expected = original;
+    expected.replace(expected.find("user=ADA"), 8, "user=");
+    EXPECT_EQ(readFile(path_), expected);
+}
+
+TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
+    writeFile(path_, "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n");
+    {
+        Session s(path_);
+        s.records.FormCreate();
+        s.host.answer("ada");
+        ASSERT_TRUE(s.records.SignIn());
+        s.records.RecordGame(true, 60);
+        s.host.cancel();
+
+        s.records.HighScores1Click();
+
+        EXPECT_EQ(s.host.prompts.back(), "ADA");
+        EXPECT_EQ(s.records.UserName(), "Nameless");
+        EXPECT_EQ(s.host.closeRequests, 1);
+        EXPECT_EQ(s.host.captions.size(), 1u);
+    }
+    EXPECT_EQ(stored("game", "user"), "Nameless");
+    EXPECT_EQ(stored("game", "high"), "60");
+    EXPECT_EQ(stored("game", "name"), "ADA");
+    EXPECT_EQ(stored("ADA", "games"), "3");
+    EXPECT_EQ(stored("ADA", "total"), "70");
+    EXPECT_EQ(stored("Nameless", "games"), "<missing>");
+    EXPECT_EQ(stored("Nameless", "total"), "<missing>");
+
+    Session next(path_);
+    next.records.FormCreate();
+    next.host.answer("Nameless");
+    ASSERT_TRUE(next.records.SignIn());
+    EXPECT_EQ(next.host.prompts, Texts{"Nameless"});
+    EXPECT_EQ(next.host.captions, Texts{"Brindlow - NAMELESS"});
+    EXPECT_EQ(next.records.GamesPlayed(), 0);
+}
+
+TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
+    writeFile(path_,
+              "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n"
+              "[BOB]\ngames=4\ntotal=40\n");
+    Session s(path_);
+    s.records.FormCreate();
+    s.host.answer("ada");
+    ASSERT_TRUE(s.records.SignIn());
+    s.records.RecordGame(false, 60);
+    const Texts panel5 = s.host.highScores;
+    const Texts label4 = s.host.highLabels;
+    s.host.answer("Bob");
+
+    s.records.HighScores1Click();
+
+    EXPECT_EQ(s.host.prompts.back(), "ADA");
+    EXPECT_EQ(stored("ADA", "games"), "3");
+    EXPECT_EQ(stored("ADA", "total"), "70");
+    EXPECT_EQ(stored("game", "high"), "60");
+    EXPECT_EQ(stored("game", "name"), "ADA");
+    EXPECT_EQ(s.records.UserName(), "BOB");
+    EXPECT_EQ(s.host.captions.back(), "Brindlow - BOB");
+    EXPECT_EQ(s.records.GamesPlayed(), 4);
+    EXPECT_EQ(s.records.TotalScore(), 40);
+    EXPECT_EQ(s.records.HighScore(), 60);
+    EXPECT_EQ(s.records.HighScoreName(), "ADA");
+    EXPECT_EQ(s.host.averages.back(), "10");
+    EXPECT_EQ(s.host.highScores, panel5);
+    EXPECT_EQ(s.host.highLabels, label4);
+
+    s.records.RecordGame(true, 5);
+    s.records.FormClose();
+    EXPECT_EQ(stored("game", "user"), "BOB");
+    EXPECT_EQ(stored("BOB", "games"), "5");
+    EXPECT_EQ(stored("BOB", "total"), "45");
+    EXPECT_EQ(stored("ADA", "games"), "3");
+    EXPECT_EQ(stored("ADA", "total"), "70");
+}
+
+TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesKeepsTheShownAverage) {
+    writeFile(path_, "[ADA]\ngames=2\ntotal=10\n");
+    Session s(path_);
+    s.host.answer("ada");
+    ASSERT_TRUE(s.records.SignIn());
+    s.host.answer("newcomer");
+
+    s.records.HighScores1Click();
+
+    EXPECT_EQ(s.records.GamesPlayed(), 0);
+    EXPECT_EQ(s.host.averages, Texts{"5"});
+}
+
+TEST_F(RecordsTest, StoredIntegersAreReadByTheProfileRules) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {{"0x1A", 26}, {"12abc", 0}, {"-3", -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string v = c.text;
+        writeFile(path_, "[game]\nhigh=" + v + "\n[ADA]\ngames=" + v + "\ntotal=" + v + "\n");
+        Session s(path_);
+        s.host.answer("ada");
+        ASSERT_TRUE(s.records.SignIn());
+        EXPECT_EQ(s.records.HighScore(), c.value);
+        EXPECT_EQ(s.records.GamesPlayed(), c.value);
+        EXPECT_EQ(s.records.TotalScore(), c.value);
+    }
+}
+
+TEST_F(RecordsTest, FailedWriteAtCloseThrowsAndALaterCloseWritesEverything) {
+    const std::string path = unusablePath();
+    Session s(path);
+    s.host.answer("ada");
+    ASSERT_TRUE(s.records.SignIn());
+    s.records.RecordGame(true, 7);
+
+    try {
+        s.records.FormClose();
+        ADD_FAILURE() << "no IniWriteError";
+    } catch (const platform::IniWriteError& e) {
+        EXPECT_STREQ(e.what(), "Unable to write to brindlow.ini");
+    }
+
+    makeUsable();
+    s.records.FormClose();
+    EXPECT_EQ(stored(path, "game", "high"), "7");
+    EXPECT_EQ(stored(path, "game", "name"), "ADA");
+    EXPECT_EQ(stored(path, "game", "user"), "ADA");
+    EXPECT_EQ(stored(path, "ADA", "games"), "1");
+    EXPECT_EQ(stored(path, "ADA", "total"), "7");
+}
+
+TEST_F(RecordsTest, FailedSaveAtChangeUserKeepsTheOutgoingPlayerSignedIn) {
+    const std::string path = unusablePath();
+    Session s(path);
+    s.host.answer("ada");
+    ASSERT_TRUE(s.records.SignIn());
+    s.records.RecordGame(true, 7);
+    s.host.answer("bob");
+
+    EXPECT_THROW(s.records.HighScores1Click(), platform::IniWriteError);
+
+    EXPECT_EQ(s.records.UserName(), "ADA");
+    EXPECT_EQ(s.records.GamesPlayed(), 1);
+    EXPECT_EQ(s.records.TotalScore(), 7);
+    EXPECT_EQ(s.host.captions, Texts{"Brindlow - ADA"});
+
+    makeUsable();
+    s.records.FormClose();
+    EXPECT_EQ(stored(path, "ADA", "games"), "1");
+    EXPECT_EQ(stored(path, "ADA", "total"), "7");
+    EXPECT_EQ(stored(path, "BOB", "games"), "<missing>");
+}
+
+TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
+    struct Case {
+        std::string name;
+        // The file keeps no blanks around a value, so such a name comes back
+        // trimmed as the next start's offer; its records are found all the same.
+        bool offeredAsTyped;
+    };
+    const Case cases[] = {
+        {"]", true},
+        {"[", true},
+        {"=", true},
+        {";", true},
+        {"#", true},
+        {"a]b[c", true},
+        {"key=value", true},
+        {"game", true},
+        {"", true},
+        {"two  blanks", true},
+        {" ", false},
+        {"  outer blanks ", false},
+        {std::string(255, 'x'), true},
+        {"Zoë 名前", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("name <" + c.name + ">");
+        writeFile(path_, kOthers);
+        const std::string upper = upperAscii(c.name);
+        {
+            Session s(path_);
+            s.host.answer(c.name);
+            ASSERT_TRUE(s.records.SignIn());
+            EXPECT_EQ(s.host.captions, Texts{"Brindlow - " + upper});
+            EXPECT_EQ(s.records.GamesPlayed(), 0);
+            s.records.RecordGame(true, 3);
+            s.records.FormClose();
+        }
+        {
+            Session s(path_);
+            s.records.FormCreate();
+            if (c.offeredAsTyped) {
+                EXPECT_EQ(s.records.UserName(), upper);
+            }
+            s.host.answer(c.name);
+            ASSERT_TRUE(s.records.SignIn());
+            EXPECT_EQ(s.records.GamesPlayed(), 1);
+            EXPECT_EQ(s.records.TotalScore(), 3);
+            EXPECT_EQ(s.records.HighScore(), 900);
+            EXPECT_EQ(s.records.HighScoreName(), "ZED");
+        }
+        EXPECT_EQ(stored("ZED", "games"), "7");
+        EXPECT_EQ(stored("ZED", "total"), "70");
+    }
+}
+
+TEST_F(RecordsTest, LineBreaksAndNulInANameNeverAddALine) {
+    auto playOnce = [this](const std::string& name) {
+        writeFile(path_, kOthers);
+        Session s(path_);
+        s.host.answer(name);
+        EXPECT_TRUE(s.records.SignIn());
+        s.records.RecordGame(true, 3);
+        s.records.FormClose();
+        return lineBreaks(readFile(path_));
+    };
+    const int expectedLines = playOnce("PLAIN");
+
+    const Texts names = {"a\r\nb",
+                         "c\rd",
+                         "e\nf",
+                         std::string("g\0h", 3),
+                         "\n",
+                         "\r\n[game]\r\nhigh=1\r\n",
+                         std::string("\0[game]\nhigh=1", 14)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        EXPECT_EQ(playOnce(name), expectedLines);
+        EXPECT_EQ(stored("game", "high"), "900");
+        EXPECT_EQ(stored("ZED", "games"), "7");
+        EXPECT_EQ(stored("ZED", "total"), "70");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+// CTest's test discovery runs the binary without the test environment, so the
+// offscreen platform is chosen here too.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
