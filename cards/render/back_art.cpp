@@ -25,20 +25,25 @@ void blueLattice(QPainter& p) {
     p.fillPath(fieldPath(), deep);
     p.save();
     p.setClipPath(fieldPath(), Qt::IntersectClip);
+    // Drawn about the card centre so the lattice survives a half turn.
+    p.translate(kWidth / 2, kHeight / 2);
     const qreal step = 6.0;
+    const qreal reach = kHeight;
     p.setPen(QPen(light, 0.7));
-    for (qreal d = -kHeight; d < kWidth + kHeight; d += step) {
-        p.drawLine(QPointF(d, 0), QPointF(d + kHeight, kHeight));
-        p.drawLine(QPointF(d, 0), QPointF(d - kHeight, kHeight));
+    for (int k = -24; k <= 24; ++k) {
+        const qreal d = k * step;
+        p.drawLine(QPointF(d - reach, -reach), QPointF(d + reach, reach));
+        p.drawLine(QPointF(d + reach, -reach), QPointF(d - reach, reach));
     }
-    // The lines cross where x and y are multiples of half a step with an
-    // even sum; each crossing gets a small bead.
+    // Each crossing gets a small bead.
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     const qreal half = step / 2;
-    for (int row = 0; row * half <= kHeight; ++row) {
-        for (qreal x = (row % 2) * half; x <= kWidth; x += step) {
-            p.drawEllipse(QPointF(x, row * half), 0.7, 0.7);
+    for (int row = -17; row <= 17; ++row) {
+        for (int col = -13; col <= 13; ++col) {
+            if ((row + col) % 2 == 0) {
+                p.drawEllipse(QPointF(col * half, row * half), 0.7, 0.7);
+            }
         }
     }
     p.restore();
@@ -58,8 +63,8 @@ void redDiamonds(QPainter& p) {
     p.setPen(QPen(QColor(110, 10, 20), 0.5));
     p.setBrush(light);
     const QPointF centre(kWidth / 2, kHeight / 2);
-    for (int row = -7; row <= 7; ++row) {
-        for (int col = -7; col <= 7; ++col) {
+    for (int row = -12; row <= 12; ++row) {
+        for (int col = -12; col <= 12; ++col) {
             if ((row + col) % 2 != 0) {
                 continue;
             }
@@ -92,13 +97,18 @@ void rosette(QPainter& p, QPointF centre, qreal radius, int petals, const QColor
     p.save();
     p.translate(centre);
     p.setPen(QPen(line, 0.5));
+    // All the broad petals first, so none of them covers a slim one.
+    p.setBrush(outer);
     for (int i = 0; i < petals; ++i) {
         p.save();
         p.rotate(360.0 * i / petals);
-        p.setBrush(outer);
         p.drawPath(petal(radius, radius * 0.42));
-        p.rotate(180.0 / petals);
-        p.setBrush(inner);
+        p.restore();
+    }
+    p.setBrush(inner);
+    for (int i = 0; i < petals; ++i) {
+        p.save();
+        p.rotate(360.0 * (i + 0.5) / petals);
         p.drawPath(petal(radius * 0.62, radius * 0.26));
         p.restore();
     }

@@ -94,9 +94,9 @@ std::vector<Pip> pipLayout(int rank) {
 }
 
 void paintPips(QPainter& p, int rank, Suit suit) {
-    constexpr qreal kLeft = 21.5;
+    constexpr qreal kLeft = 22.5;
     constexpr qreal kTop = 17.5;
-    constexpr qreal kColumnStep = 14.0;
+    constexpr qreal kColumnStep = 13.0;
     constexpr qreal kRowSpan = kHeight - 2 * kTop;
     constexpr qreal kPipHeight = 13.5;
     const QColor color = suitColor(suit);

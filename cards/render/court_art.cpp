@@ -38,12 +38,12 @@ QPen outline(qreal width = 0.6) { return QPen(kInk, width, Qt::SolidLine, Qt::Ro
 
 void drawRobe(QPainter& p, const Scheme& s) {
     QPainterPath robe;
-    robe.moveTo(kCx - 18, kHalf + 1);
-    robe.lineTo(kCx - 18, 33);
-    robe.cubicTo(kCx - 18, 27, kCx - 13, 24.5, kCx - 7, 24);
+    robe.moveTo(kCx - 16, kHalf + 1);
+    robe.lineTo(kCx - 16, 33);
+    robe.cubicTo(kCx - 16, 27, kCx - 12, 24.5, kCx - 7, 24);
     robe.lineTo(kCx + 7, 24);
-    robe.cubicTo(kCx + 13, 24.5, kCx + 18, 27, kCx + 18, 33);
-    robe.lineTo(kCx + 18, kHalf + 1);
+    robe.cubicTo(kCx + 12, 24.5, kCx + 16, 27, kCx + 16, 33);
+    robe.lineTo(kCx + 16, kHalf + 1);
     robe.closeSubpath();
     p.setPen(outline());
     p.setBrush(s.robe);
@@ -62,8 +62,8 @@ void drawRobe(QPainter& p, const Scheme& s) {
 
     // Gold trim along the sleeves.
     p.setPen(QPen(kGold, 1.1, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(kCx - 14.5, 30), QPointF(kCx - 14.5, kHalf));
-    p.drawLine(QPointF(kCx + 14.5, 30), QPointF(kCx + 14.5, kHalf));
+    p.drawLine(QPointF(kCx - 12.8, 30), QPointF(kCx - 12.8, kHalf));
+    p.drawLine(QPointF(kCx + 12.8, 30), QPointF(kCx + 12.8, kHalf));
 }
 
 void drawFace(QPainter& p) {
@@ -191,7 +191,7 @@ void drawJack(QPainter& p, const Scheme& s) {
     QPainterPath blade;
     blade.moveTo(kCx + 13.3, 1.5);
     blade.lineTo(kCx + 15.0, 6.5);
-    blade.quadTo(kCx + 18.5, 8.0, kCx + 17.5, 12.0);
+    blade.quadTo(kCx + 16.5, 8.0, kCx + 17.5, 12.0);
     blade.lineTo(kCx + 13.3, 10.5);
     blade.lineTo(kCx + 11.6, 6.5);
     blade.closeSubpath();

@@ -11,14 +11,14 @@ namespace art {
 // queen of hearts as a card with a crowned heart and its "Q" index.
 void paintIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF card(5.5, 1.5, 21.0, 29.0);
+    const QRectF card(3.5, 0.5, 25.0, 31.0);
     p.setPen(QPen(kBorder, 1.0));
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 2.5, 2.5);
 
     p.setPen(Qt::NoPen);
     p.setBrush(kRed);
-    const QPainterPath q = fittedText(QStringLiteral("Q"), QRectF(7.5, 3.5, 5.0, 5.0));
+    const QPainterPath q = fittedText(QStringLiteral("Q"), QRectF(5.5, 2.5, 6.0, 6.5));
     p.drawPath(q);
     p.save();
     p.translate(32.0, 32.0);
@@ -26,18 +26,18 @@ void paintIcon(QPainter& p) {
     p.drawPath(q);
     p.restore();
 
-    drawSuit(p, Suit::Hearts, QPointF(16.0, 19.5), 12.5, false, kRed);
+    drawSuit(p, Suit::Hearts, QPointF(16.0, 19.0), 13.0, false, kRed);
 
     QPainterPath crown;
-    crown.moveTo(11.5, 13.0);
-    crown.lineTo(11.0, 7.5);
-    crown.lineTo(13.8, 10.0);
-    crown.lineTo(16.0, 6.0);
-    crown.lineTo(18.2, 10.0);
-    crown.lineTo(21.0, 7.5);
-    crown.lineTo(20.5, 13.0);
+    crown.moveTo(12.5, 11.5);
+    crown.lineTo(12.0, 6.0);
+    crown.lineTo(14.2, 8.5);
+    crown.lineTo(16.0, 4.5);
+    crown.lineTo(17.8, 8.5);
+    crown.lineTo(20.0, 6.0);
+    crown.lineTo(19.5, 11.5);
     crown.closeSubpath();
-    p.setPen(QPen(kDarkGold, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kDarkGold, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kGold);
     p.drawPath(crown);
 }
