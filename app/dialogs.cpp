@@ -21,17 +21,17 @@ constexpr int kNameMaxLength = 255;
 // A message box whose title-bar close button answers Cancel, not the
 // escape button, so "closed" can be told apart from "No".
 class ConfirmBox : public QMessageBox {
-public:
+  public:
     using QMessageBox::QMessageBox;
     bool closedByWindow() const { return closedByWindow_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         closedByWindow_ = true;
         QMessageBox::closeEvent(event);
     }
 
-private:
+  private:
     bool closedByWindow_ = false;
 };
 

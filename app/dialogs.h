@@ -18,7 +18,7 @@ inline constexpr int kMrNo = 7;
 // The program's modal boxes. The real ones are Qt's; tests answer them from
 // a script.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A box centred on the screen.
@@ -38,7 +38,7 @@ public:
 
 // The Qt boxes, owned by nobody: each is made for one question.
 class QtDialogs : public Dialogs {
-public:
+  public:
     // parent: the window the boxes belong to (may be null).
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
@@ -50,7 +50,7 @@ public:
                     std::string& value) override;
     void ShowError(const std::string& message) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

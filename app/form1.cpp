@@ -48,8 +48,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName,
-                const Place& at) {
+QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName, const Place& at) {
     auto* box = new QLabel("0", parent);
     box->setObjectName(name);
     box->setGeometry(at.left, at.top, at.width, at.height);
@@ -63,10 +62,9 @@ QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName
 }  // namespace
 
 TForm1::TForm1(FormDeps deps, QWidget* parent)
-    : QMainWindow(parent,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                      Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       deps_(std::move(deps)) {
     setObjectName("Form1");
     setWindowTitle("Brindlow");
@@ -116,8 +114,9 @@ void TForm1::buildMenu() {
     Undo1->setEnabled(false);
     Help1 = MainMenu1->addAction("&Help");
     const std::pair<QAction*, const char*> names[] = {
-        {New1, "New1"},   {N2, "N2"},       {HighScores1, "HighScores1"}, {N1, "N1"},
-        {Exit1, "Exit1"}, {Undo1, "Undo1"}, {Help1, "Help1"},
+        {New1, "New1"},   {N2, "N2"},       {HighScores1, "HighScores1"},
+        {N1, "N1"},       {Exit1, "Exit1"}, {Undo1, "Undo1"},
+        {Help1, "Help1"},
     };
     for (const auto& [action, name] : names) {
         action->setObjectName(name);
@@ -169,8 +168,12 @@ void TForm1::guarded(const std::function<void()>& handler) {
     }
 }
 
-int TForm1::Left() const { return frameGeometry().x(); }
-int TForm1::Top() const { return frameGeometry().y(); }
+int TForm1::Left() const {
+    return frameGeometry().x();
+}
+int TForm1::Top() const {
+    return frameGeometry().y();
+}
 
 void TForm1::centreOnScreen() {
     QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
@@ -193,15 +196,21 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::FormCreate() { records_->FormCreate(); }
+void TForm1::FormCreate() {
+    records_->FormCreate();
+}
 
-void TForm1::FormPaint() { game_->FormPaint(); }
+void TForm1::FormPaint() {
+    game_->FormPaint();
+}
 
 void TForm1::FormMouseDown(int x, int y) {
     guarded([&] { game_->FormMouseDown(x, y); });
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+    close();
+}
 
 void TForm1::Undo1Click() {
     guarded([&] { game_->Undo1Click(); });
@@ -216,7 +225,9 @@ void TForm1::HighScores1Click() {
     guarded([&] { records_->HighScores1Click(); });
 }
 
-void TForm1::Help1Click() { help_->showTopic(kHelpContext, table_); }
+void TForm1::Help1Click() {
+    help_->showTopic(kHelpContext, table_);
+}
 
 void TForm1::Timer1Timer() {
     Timer1->stop();
@@ -257,16 +268,22 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm1::showScore(std::int32_t score) { Panel3->setText(QString::number(score)); }
+void TForm1::showScore(std::int32_t score) {
+    Panel3->setText(QString::number(score));
+}
 
-void TForm1::setUndoEnabled(bool enabled) { Undo1->setEnabled(enabled); }
+void TForm1::setUndoEnabled(bool enabled) {
+    Undo1->setEnabled(enabled);
+}
 
 int TForm1::askAtWindow(const std::string& message) {
     return deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
                                        Left() + kBoxOffsetX, Top() + kBoxOffsetY);
 }
 
-void TForm1::closeWindow() { close(); }
+void TForm1::closeWindow() {
+    close();
+}
 
 void TForm1::recordGame(bool atWindow) {
     records_->RecordGame(atWindow, game_->table().Score);
@@ -306,6 +323,8 @@ void TForm1::congratulate(bool atWindow) {
     }
 }
 
-void TForm1::requestClose() { close(); }
+void TForm1::requestClose() {
+    close();
+}
 
 }  // namespace app

@@ -36,7 +36,7 @@ struct FormDeps {
 // The main window: menu, table, status bar and the start-up timer. It holds
 // no rules; every handler forwards to the game or the records.
 class TForm1 : public QMainWindow, public game::GameHost, public records::RecordsHost {
-public:
+  public:
     explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -99,11 +99,11 @@ public:
     void congratulate(bool atWindow) override;
     void requestClose() override;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildMenu();
     void buildStatusBar(QWidget* client);
     // Runs a handler; an error it does not deal with ends the handler and is

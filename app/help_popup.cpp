@@ -49,7 +49,9 @@ void HelpPopup::showTopic(int context, QWidget* over) {
     browser_->setFocus();
 }
 
-QString HelpPopup::shownText() const { return browser_->toPlainText(); }
+QString HelpPopup::shownText() const {
+    return browser_->toPlainText();
+}
 
 std::string locateHelpFile(const std::string& configured, const std::string& appDir) {
     const QString name = QStringLiteral("brindlow-help.html");

@@ -12,7 +12,7 @@ namespace app {
 // outside closes it. The help file is HTML whose topics are anchors named by
 // their context number.
 class HelpPopup : public QFrame {
-public:
+  public:
     HelpPopup(std::string helpFile, QWidget* parent);
 
     // Shows the topic, centred over `over`.
@@ -21,7 +21,7 @@ public:
     // The text on display, for tests.
     QString shownText() const;
 
-private:
+  private:
     std::string helpFile_;
     QTextBrowser* browser_;
 };

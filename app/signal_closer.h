@@ -11,11 +11,11 @@ namespace app {
 // a call on the event loop, so the window closes the normal way and the
 // records are written. One per process.
 class SignalCloser : public QObject {
-public:
+  public:
     explicit SignalCloser(std::function<void()> onSignal, QObject* parent = nullptr);
     ~SignalCloser() override;
 
-private:
+  private:
     void drain();
 
     std::function<void()> onSignal_;

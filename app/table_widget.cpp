@@ -75,6 +75,8 @@ void TableWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 // The second press of a double click is a press like any other.
-void TableWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void TableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 }  // namespace app

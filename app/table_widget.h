@@ -22,7 +22,7 @@ inline constexpr int kTableHeight = kClientHeight - kStatusBarHeight;
 // The green table: the card canvas of the window. Presses and paints go to
 // the callbacks the window sets; cards are painted only inside a paint.
 class TableWidget : public QWidget, public cards::CardCanvas {
-public:
+  public:
     explicit TableWidget(QWidget* parent = nullptr);
     ~TableWidget() override;
 
@@ -37,12 +37,12 @@ public:
     // Paints the whole table into p, as a paint event would.
     void paintTable(QPainter& p);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     cards::CardArt& art();
 
     std::unique_ptr<cards::CardArt> art_;

@@ -10,7 +10,7 @@ inline constexpr int kCardHeight = 96;
 // The surface the card component draws on: the window's table. The window
 // implements it; the component never sees a widget.
 class CardCanvas {
-public:
+  public:
     virtual ~CardCanvas() = default;
 
     // Readies the card images. False when they cannot be made.

@@ -16,7 +16,7 @@ using Handle = CardCanvas*;
 // a harmless no-op; such a card reads as value 0, position (0, 0), not
 // disabled.
 class CardComponent {
-public:
+  public:
     virtual ~CardComponent() = default;
 
     // Binds the component to the window; non-zero when ready to draw.

@@ -16,20 +16,34 @@ inline constexpr int kCardCount = 55;
 
 enum class Suit { Clubs = 0, Diamonds = 1, Hearts = 2, Spades = 3 };
 
-constexpr bool isPackCard(CardId card) { return card >= 1 && card <= 52; }
-constexpr bool isJoker(CardId card) { return card >= kFirstJoker && card <= kLastJoker; }
-constexpr bool isValidCard(CardId card) { return isPackCard(card) || isJoker(card); }
+constexpr bool isPackCard(CardId card) {
+    return card >= 1 && card <= 52;
+}
+constexpr bool isJoker(CardId card) {
+    return card >= kFirstJoker && card <= kLastJoker;
+}
+constexpr bool isValidCard(CardId card) {
+    return isPackCard(card) || isJoker(card);
+}
 
 // Rank 1 (ace) .. 13 (king) for a pack card; 0 otherwise.
-constexpr int rankOf(CardId card) { return isPackCard(card) ? (card - 1) % 13 + 1 : 0; }
+constexpr int rankOf(CardId card) {
+    return isPackCard(card) ? (card - 1) % 13 + 1 : 0;
+}
 
 // Only meaningful for pack cards.
-constexpr Suit suitOf(CardId card) { return static_cast<Suit>(isPackCard(card) ? (card - 1) / 13 : 0); }
+constexpr Suit suitOf(CardId card) {
+    return static_cast<Suit>(isPackCard(card) ? (card - 1) / 13 : 0);
+}
 
 // 0..2 for the jokers, -1 otherwise.
-constexpr int jokerIndex(CardId card) { return isJoker(card) ? card - kFirstJoker : -1; }
+constexpr int jokerIndex(CardId card) {
+    return isJoker(card) ? card - kFirstJoker : -1;
+}
 
-constexpr CardId packCard(Suit suit, int rank) { return 13 * static_cast<int>(suit) + rank; }
+constexpr CardId packCard(Suit suit, int rank) {
+    return 13 * static_cast<int>(suit) + rank;
+}
 
 // Dense index 0..54 over all valid identities, -1 for anything else.
 constexpr int slotOf(CardId card) {

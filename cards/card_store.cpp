@@ -23,9 +23,13 @@ std::int32_t CardStore::InitializeDeck(Handle handle) {
     return 1;
 }
 
-void CardStore::SetCurrentBack(std::int32_t back) { back_ = back; }
+void CardStore::SetCurrentBack(std::int32_t back) {
+    back_ = back;
+}
 
-void CardStore::SetDefaultValues() { cards_.fill(CardState{}); }
+void CardStore::SetDefaultValues() {
+    cards_.fill(CardState{});
+}
 
 std::int32_t CardStore::GetCardValue(CardId card) const {
     if (isJoker(card)) {

@@ -10,7 +10,7 @@ namespace cards {
 // The card component: keeps the state of all 55 cards in plain memory and
 // draws through the canvas it was initialised with.
 class CardStore : public CardComponent {
-public:
+  public:
     CardStore();
 
     std::int32_t InitializeDeck(Handle handle) override;
@@ -34,7 +34,7 @@ public:
     std::int32_t cardStatus(CardId card) const;
     std::int32_t cardBlocked(CardId card) const;
 
-private:
+  private:
     struct CardState {
         std::int32_t status = 1;
         std::int32_t x = 0;

@@ -5,8 +5,7 @@
 
 namespace game {
 
-Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle,
-           platform::Clock clock)
+Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock)
     : cards_(cards), host_(host), handle_(handle), clock_(std::move(clock)) {}
 
 void Game::Shuffle() {

@@ -17,7 +17,7 @@ inline constexpr int kResultNo = 7;
 
 // What the rules need of the window around them.
 class GameHost {
-public:
+  public:
     virtual ~GameHost() = default;
 
     virtual void showScore(std::int32_t score) = 0;  // Panel3
@@ -45,7 +45,7 @@ inline constexpr std::int32_t kHandBonus = 10;
 // at once in the card component; the host hears of the score, Undo and the
 // end of a game.
 class Game {
-public:
+  public:
     // cards, host and the canvas behind handle must outlive the game.
     Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock);
 
@@ -79,7 +79,7 @@ public:
     // The seed of the last shuffle.
     std::uint32_t lastSeed() const { return lastSeed_; }
 
-private:
+  private:
     std::int32_t valueOf(CardId card) const { return cards_.GetCardValue(card); }
     void showScore() { host_.showScore(table_.Score); }
 

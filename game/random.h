@@ -10,7 +10,7 @@ namespace game {
 // draws take the upper half of seed * n, so the same seed always deals the
 // same table.
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 0) : seed_(seed) {}
 
     // Milliseconds since midnight of the given time of day.
@@ -25,7 +25,7 @@ public:
         return static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed_) * n) >> 32);
     }
 
-private:
+  private:
     std::uint32_t seed_;
 };
 

@@ -29,8 +29,8 @@ struct TColumn {
 };
 
 struct MoveRecord {
-    CardId Card = 0;         // the card the move put on top of the foundation
-    std::int32_t Column = 0; // 1..7 for a column move; 0 for a stock turn or the deal
+    CardId Card = 0;          // the card the move put on top of the foundation
+    std::int32_t Column = 0;  // 1..7 for a column move; 0 for a stock turn or the deal
 };
 
 struct Table {
@@ -59,9 +59,15 @@ inline constexpr int kStockY = 196;
 inline constexpr int kFoundationX = 235;
 inline constexpr int kFoundationY = 196;
 
-constexpr int columnX(int column) { return kColumnX0 + kColumnDX * (column - 1); }
-constexpr int rowY(int row) { return kRowY0 + kRowDY * (row - 1); }
-constexpr int stockX(int k) { return kStockX0 + kStockDX * (k - 1); }
+constexpr int columnX(int column) {
+    return kColumnX0 + kColumnDX * (column - 1);
+}
+constexpr int rowY(int row) {
+    return kRowY0 + kRowDY * (row - 1);
+}
+constexpr int stockX(int k) {
+    return kStockX0 + kStockDX * (k - 1);
+}
 
 // Points a card scores when played from a column, by its card value.
 constexpr std::int32_t cardPoints(std::int32_t value) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -83,6 +84,17 @@ std::string_view stripOuterQuotes(std::string_view s) {
     return s;
 }
 
+// A value as it is written: reads trim blanks and strip one pair of outer
+// quotes, so a value that would lose either is quoted to come back whole.
+std::string storedValue(std::string_view value) {
+    std::string line = singleLine(value);
+    const bool blankEdge = !line.empty() && (isBlank(line.front()) || isBlank(line.back()));
+    if (blankEdge || stripOuterQuotes(line).size() != line.size()) {
+        return '"' + line + '"';
+    }
+    return line;
+}
+
 // Cuts to the longest value a read gives, without splitting a UTF-8 sequence
 // when the text is UTF-8.
 std::string_view truncateValue(std::string_view s) {
@@ -102,6 +114,12 @@ std::string_view truncateValue(std::string_view s) {
     return s.substr(0, cut);
 }
 
+// The first c at or after pos, or the text's size.
+std::size_t findFrom(std::string_view text, char c, std::size_t pos) {
+    const std::size_t at = text.find(c, pos);
+    return at == std::string_view::npos ? text.size() : at;
+}
+
 // One line of the file: its text is [begin, end), its line end [end, next).
 struct Line {
     std::size_t begin = 0;
@@ -114,29 +132,38 @@ struct Line {
 class LineReader {
   public:
     explicit LineReader(std::string_view text)
-        : text_(text), pos_(text.starts_with(kBom) ? kBom.size() : 0) {}
+        : text_(text),
+          pos_(text.starts_with(kBom) ? kBom.size() : 0),
+          nextCr_(findFrom(text, '\r', pos_)),
+          nextLf_(findFrom(text, '\n', pos_)) {}
 
     bool next(Line& line) {
         if (pos_ >= text_.size()) {
             return false;
         }
-        const std::size_t end = text_.find_first_of("\r\n", pos_);
-        if (end == std::string_view::npos) {
-            line = {pos_, text_.size(), text_.size()};
-        } else {
-            std::size_t after = end + 1;
-            if (text_[end] == '\r' && after < text_.size() && text_[after] == '\n') {
-                ++after;
-            }
-            line = {pos_, end, after};
+        // The next CR and LF are each looked for only once they are passed,
+        // so a file with just one kind of line end is still read in one sweep.
+        if (nextCr_ < pos_) {
+            nextCr_ = findFrom(text_, '\r', pos_);
         }
-        pos_ = line.next;
+        if (nextLf_ < pos_) {
+            nextLf_ = findFrom(text_, '\n', pos_);
+        }
+        const std::size_t end = std::min(nextCr_, nextLf_);
+        std::size_t after = end;
+        if (end < text_.size()) {
+            after = (text_[end] == '\r' && nextLf_ == end + 1) ? end + 2 : end + 1;
+        }
+        line = {pos_, end, after};
+        pos_ = after;
         return true;
     }
 
   private:
     std::string_view text_;
     std::size_t pos_;
+    std::size_t nextCr_;
+    std::size_t nextLf_;
 };
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
@@ -232,14 +259,12 @@ Location locate(std::string_view text, std::string_view section, std::string_vie
 
 // The line end the file already uses (its first one), so added lines match.
 std::string_view lineEndOf(std::string_view text) {
-    const std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-        return kDefaultLineEnd;
+    const std::size_t lf = findFrom(text, '\n', 0);
+    const std::size_t cr = findFrom(text.substr(0, lf), '\r', 0);
+    if (cr < lf) {
+        return cr + 1 == lf ? "\r\n" : "\r";
     }
-    if (text[end] == '\n') {
-        return "\n";
-    }
-    return (end + 1 < text.size() && text[end + 1] == '\n') ? "\r\n" : "\r";
+    return lf < text.size() ? "\n" : kDefaultLineEnd;
 }
 
 // True when text ends inside a line that has something on it, so appended
@@ -502,7 +527,7 @@ bool ProfileFile::writeString(const std::string& section, const std::string& key
         return false;  // never replace what could not be read
     }
     const std::string updated =
-        withValue(text, cleanName(section), cleanName(key), singleLine(value));
+        withValue(text, cleanName(section), cleanName(key), storedValue(value));
     if (loaded == LoadResult::Loaded && updated == text) {
         return true;  // already stored: nothing to replace
     }

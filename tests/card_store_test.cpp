@@ -9,8 +9,8 @@ using testing_support::RecordingCanvas;
 TEST(CardStoreTest, ValuesFollowTheIdentities) {
     CardStore s;
     const std::vector<std::pair<int, int>> cases = {
-        {1, 1}, {13, 13}, {14, 1}, {27, 1}, {40, 1}, {52, 13}, {110, 99}, {111, 99}, {112, 99},
-        {0, 0}, {53, 0}, {109, 0}, {113, 0}, {-1, 0},
+        {1, 1},    {13, 13},  {14, 1}, {27, 1}, {40, 1},  {52, 13}, {110, 99},
+        {111, 99}, {112, 99}, {0, 0},  {53, 0}, {109, 0}, {113, 0}, {-1, 0},
     };
     for (const auto& [card, value] : cases) {
         EXPECT_EQ(s.GetCardValue(card), value) << "card " << card;

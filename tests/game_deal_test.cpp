@@ -103,8 +103,8 @@ TEST(DealTest, EveryCardIsDealtOnceWithItsStateAndPlace) {
 
 TEST(DealTest, CardPointsByValue) {
     const std::vector<std::pair<int, int>> cases = {
-        {1, 8}, {13, 8}, {2, 6}, {3, 6}, {11, 6}, {12, 6}, {4, 4}, {5, 4},  {9, 4},
-        {10, 4}, {6, 2}, {7, 2}, {8, 2}, {0, 0}, {99, 0}, {14, 0}, {-1, 0},
+        {1, 8},  {13, 8}, {2, 6}, {3, 6}, {11, 6}, {12, 6}, {4, 4},  {5, 4},  {9, 4},
+        {10, 4}, {6, 2},  {7, 2}, {8, 2}, {0, 0},  {99, 0}, {14, 0}, {-1, 0},
     };
     for (const auto& [value, points] : cases) {
         EXPECT_EQ(game::cardPoints(value), points) << "value " << value;

@@ -84,6 +84,11 @@ mode_t modeOf(const std::string& path) {
 
 const std::string kDefault = "<def>";
 
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& param) {
+    return param.param.name;
+}
+
 struct ReadCase {
     const char* name;
     std::string text;
@@ -142,10 +147,7 @@ const ReadCase kReadCases[] = {
     {"StoredValueCutAtNul", "[a]\nx=ab\0cd\n"s, "a", "x", "ab"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileReadTest, testing::ValuesIn(kReadCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileReadTest, testing::ValuesIn(kReadCases), caseName<ReadCase>);
 
 struct WriteCase {
     const char* name;
@@ -200,14 +202,15 @@ const WriteCase kWriteCases[] = {
     {"LineEndsInNamesBecomeBlanks", "[game]\n", "A\r\nB", "games\n", "1\r[game]\nhigh=999",
      "[game]\n[A  B]\ngames=1 [game] high=999\n"},
     {"NulCutsNames", std::nullopt, "BOB\0[x]"s, "games\0=9"s, "7\0\n8"s, "[BOB]\r\ngames=7\r\n"},
-    {"NameBlanksTrimmed", std::nullopt, "  BOB\t", " games ", " 4 ", "[BOB]\r\ngames= 4 \r\n"},
+    {"NameBlanksTrimmedValueBlanksQuoted", std::nullopt, "  BOB\t", " games ", " 4 ",
+     "[BOB]\r\ngames=\" 4 \"\r\n"},
+    {"QuotedValueQuotedAgain", std::nullopt, "game", "user", "'bob'",
+     "[game]\r\nuser=\"'bob'\"\r\n"},
     {"EmptySectionName", std::nullopt, "", "games", "3", "[]\r\ngames=3\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileWriteTest, testing::ValuesIn(kWriteCases),
-                         [](const testing::TestParamInfo<WriteCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         caseName<WriteCase>);
 
 TEST(ProfileFileTest, PlayerNamesRoundTrip) {
     struct Case {
@@ -224,6 +227,8 @@ TEST(ProfileFileTest, PlayerNamesRoundTrip) {
         {"", ""},
         {"TWO\nLINES", "TWO LINES"},
         {"CUT\0OFF"s, "CUT"},
+        {"'QUOTED'", "'QUOTED'"},
+        {"\"Q\"", "\"Q\""},
     };
     TempFolder dir;
     ProfileFile file(dir / "brindlow.ini");
@@ -437,8 +442,6 @@ const PathCase kPathCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatisticsPathTest, testing::ValuesIn(kPathCases),
-                         [](const testing::TestParamInfo<PathCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         caseName<PathCase>);
 
 }  // namespace

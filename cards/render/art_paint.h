@@ -27,8 +27,12 @@ inline const QColor kSkin{246, 214, 178};
 inline const QColor kCream{253, 249, 238};
 inline const QColor kBorder{92, 92, 98};
 
-constexpr bool isRedSuit(Suit suit) { return suit == Suit::Diamonds || suit == Suit::Hearts; }
-inline QColor suitColor(Suit suit) { return isRedSuit(suit) ? kRed : kInk; }
+constexpr bool isRedSuit(Suit suit) {
+    return suit == Suit::Diamonds || suit == Suit::Hearts;
+}
+inline QColor suitColor(Suit suit) {
+    return isRedSuit(suit) ? kRed : kInk;
+}
 
 // The suit's outline, centred on the origin, one unit tall.
 const QPainterPath& suitPath(Suit suit);

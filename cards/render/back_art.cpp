@@ -58,8 +58,8 @@ void redDiamonds(QPainter& p) {
     p.fillPath(fieldPath(), deep);
     p.save();
     p.setClipPath(fieldPath(), Qt::IntersectClip);
-    const qreal w = 7.0;
-    const qreal h = 9.0;
+    const qreal w = 8.0;
+    const qreal h = 10.0;
     p.setPen(QPen(QColor(110, 10, 20), 0.5));
     p.setBrush(light);
     const QPointF centre(kWidth / 2, kHeight / 2);
@@ -69,7 +69,7 @@ void redDiamonds(QPainter& p) {
                 continue;
             }
             const QPointF c(centre.x() + col * w / 2, centre.y() + row * h / 2);
-            const qreal s = 0.42;
+            const qreal s = 0.36;
             const QPointF diamond[4] = {{c.x(), c.y() - h * s},
                                         {c.x() + w * s, c.y()},
                                         {c.x(), c.y() + h * s},

@@ -1,6 +1,7 @@
 #include "cards/render/card_art.h"
 
 #include <QPainter>
+#include <initializer_list>
 #include <vector>
 
 #include "cards/card_canvas.h"
@@ -152,10 +153,11 @@ void beginCard(QPainter& p, const QRectF& rect) {
 
 }  // namespace
 
-CardArt::CardArt(qreal devicePixelRatio)
-    : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
+CardArt::CardArt(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
 
-qreal CardArt::devicePixelRatio() const { return ratio_; }
+qreal CardArt::devicePixelRatio() const {
+    return ratio_;
+}
 
 const QPixmap& CardArt::face(CardId card) {
     const int slot = slotOf(card);

@@ -14,7 +14,7 @@ namespace cards {
 // Card faces and backs, drawn with vector paths and kept as pixmaps at the
 // screen's pixel ratio so they stay sharp on high-density displays.
 class CardArt {
-public:
+  public:
     static constexpr int kBackCount = 3;
 
     explicit CardArt(qreal devicePixelRatio = 1.0);
@@ -29,7 +29,7 @@ public:
     static void paintFace(QPainter& p, CardId card, const QRectF& rect);
     static void paintBack(QPainter& p, int design, const QRectF& rect);
 
-private:
+  private:
     QPixmap render(bool isFace, int which) const;
 
     qreal ratio_;

@@ -1,4 +1,7 @@
 #include <QPainter>
+#include <QtMath>
+#include <cmath>
+#include <utility>
 
 #include "cards/render/art_paint.h"
 
@@ -24,7 +27,9 @@ struct Scheme {
 // Each rank has its own dress; black suits swap the two colours so the
 // four kings (and queens, and jacks) do not look identical at a glance.
 Scheme schemeFor(Suit suit, int rank) {
-    Scheme s = rank == 13 ? Scheme{kRed, kBlue} : rank == 12 ? Scheme{kBlue, kRed} : Scheme{kBlue, kGold};
+    Scheme s = rank == 13   ? Scheme{kRed, kBlue}
+               : rank == 12 ? Scheme{kBlue, kRed}
+                            : Scheme{kBlue, kGold};
     if (!isRedSuit(suit)) {
         std::swap(s.robe, s.panel);
         if (rank == 11) {
@@ -34,9 +39,11 @@ Scheme schemeFor(Suit suit, int rank) {
     return s;
 }
 
-QPen outline(qreal width = 0.6) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen outline(qreal width = 0.6) {
+    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
-void drawRobe(QPainter& p, const Scheme& s) {
+void drawRobe(QPainter& p, const Scheme& s, Suit suit) {
     QPainterPath robe;
     robe.moveTo(kCx - 16, kHalf + 1);
     robe.lineTo(kCx - 16, 33);
@@ -64,6 +71,11 @@ void drawRobe(QPainter& p, const Scheme& s) {
     p.setPen(QPen(kGold, 1.1, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(kCx - 12.8, 30), QPointF(kCx - 12.8, kHalf));
     p.drawLine(QPointF(kCx + 12.8, 30), QPointF(kCx + 12.8, kHalf));
+
+    // The suit embroidered on either side of the front.
+    for (qreal side : {-1.0, 1.0}) {
+        drawSuit(p, suit, QPointF(kCx + side * 8.9, 33.5), 4.6, false, kGold);
+    }
 }
 
 void drawFace(QPainter& p) {
@@ -91,7 +103,7 @@ void drawCollar(QPainter& p, const QColor& fill) {
     p.drawPath(collar);
 }
 
-void drawKing(QPainter& p, const Scheme& s) {
+void drawKing(QPainter& p, const Scheme& s, Suit suit) {
     // Sword, behind the figure.
     p.setPen(outline(0.5));
     p.setBrush(kSteel);
@@ -101,7 +113,7 @@ void drawKing(QPainter& p, const Scheme& s) {
     p.setBrush(kHairBrown);
     p.drawRect(QRectF(kCx - 13.8, 23.8, 1.6, 4.0));
 
-    drawRobe(p, s);
+    drawRobe(p, s, suit);
     drawFace(p);
     drawCollar(p, kGold);
 
@@ -137,7 +149,7 @@ void drawKing(QPainter& p, const Scheme& s) {
     p.drawEllipse(QPointF(kCx, 11.1), 1.0, 0.8);
 }
 
-void drawQueen(QPainter& p, const Scheme& s) {
+void drawQueen(QPainter& p, const Scheme& s, Suit suit) {
     // Flower held up beside her.
     p.setPen(QPen(kLeaf, 0.9, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(kCx - 12.5, 30.0), QPointF(kCx - 11.0, 14.0));
@@ -160,7 +172,7 @@ void drawQueen(QPainter& p, const Scheme& s) {
     p.setBrush(kHairGold);
     p.drawPath(hair);
 
-    drawRobe(p, s);
+    drawRobe(p, s, suit);
     drawFace(p);
     drawCollar(p, Qt::white);
 
@@ -183,7 +195,7 @@ void drawQueen(QPainter& p, const Scheme& s) {
     }
 }
 
-void drawJack(QPainter& p, const Scheme& s) {
+void drawJack(QPainter& p, const Scheme& s, Suit suit) {
     // Halberd at his shoulder.
     p.setPen(outline(0.5));
     p.setBrush(kHairBrown);
@@ -202,7 +214,7 @@ void drawJack(QPainter& p, const Scheme& s) {
     p.setBrush(kHairBrown);
     p.drawEllipse(QPointF(kCx, 16.5), 6.2, 6.4);
 
-    drawRobe(p, s);
+    drawRobe(p, s, suit);
     drawFace(p);
     drawCollar(p, Qt::white);
 
@@ -232,13 +244,13 @@ void drawHalf(QPainter& p, Suit suit, int rank) {
     const Scheme scheme = schemeFor(suit, rank);
     switch (rank) {
         case 13:
-            drawKing(p, scheme);
+            drawKing(p, scheme, suit);
             break;
         case 12:
-            drawQueen(p, scheme);
+            drawQueen(p, scheme, suit);
             break;
         default:
-            drawJack(p, scheme);
+            drawJack(p, scheme, suit);
             break;
     }
     // The suit badge in the free corner of the panel.

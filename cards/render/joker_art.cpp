@@ -1,4 +1,6 @@
 #include <QPainter>
+#include <QTransform>
+#include <QtMath>
 #include <array>
 #include <cmath>
 
@@ -26,7 +28,9 @@ JokerScheme jokerScheme(int index) {
 const QRectF kPanel(14.0, 8.5, 43.0, 79.0);
 constexpr qreal kCx = kWidth / 2;
 
-QPen ink(qreal width) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen ink(qreal width) {
+    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void drawStar(QPainter& p, QPointF centre, qreal radius, const QColor& color) {
     QPainterPath star;

@@ -1,5 +1,7 @@
 #include <QPainter>
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "cards/render/art_paint.h"
 #include "cards/render/card_art.h"
@@ -8,7 +10,7 @@ namespace cards {
 namespace art {
 
 // At 32 pixels a full court figure turns to mush, so the icon shows the
-// queen of hearts as a card with a crowned heart and its "Q" index.
+// queen of hearts as a card with a crowned heart and a "Q".
 void paintIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF card(3.5, 0.5, 25.0, 31.0);
@@ -20,22 +22,17 @@ void paintIcon(QPainter& p) {
     p.setBrush(kRed);
     const QPainterPath q = fittedText(QStringLiteral("Q"), QRectF(5.5, 2.5, 6.0, 6.5));
     p.drawPath(q);
-    p.save();
-    p.translate(32.0, 32.0);
-    p.rotate(180.0);
-    p.drawPath(q);
-    p.restore();
 
-    drawSuit(p, Suit::Hearts, QPointF(16.0, 19.0), 13.0, false, kRed);
+    drawSuit(p, Suit::Hearts, QPointF(16.5, 20.5), 15.0, false, kRed);
 
     QPainterPath crown;
-    crown.moveTo(12.5, 11.5);
-    crown.lineTo(12.0, 6.0);
-    crown.lineTo(14.2, 8.5);
-    crown.lineTo(16.0, 4.5);
-    crown.lineTo(17.8, 8.5);
-    crown.lineTo(20.0, 6.0);
-    crown.lineTo(19.5, 11.5);
+    crown.moveTo(12.5, 12.0);
+    crown.lineTo(12.0, 6.5);
+    crown.lineTo(14.3, 9.0);
+    crown.lineTo(16.5, 4.5);
+    crown.lineTo(18.7, 9.0);
+    crown.lineTo(21.0, 6.5);
+    crown.lineTo(20.5, 12.0);
     crown.closeSubpath();
     p.setPen(QPen(kDarkGold, 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kGold);
@@ -48,10 +45,10 @@ namespace {
 
 // Sixteen colours: what the drawing uses plus the shades its edges blend to.
 const std::array<QRgb, 16> kIconPalette = {
-    qRgba(0, 0, 0, 0),    qRgb(0, 0, 0),        qRgb(92, 92, 98),    qRgb(160, 160, 166),
-    qRgb(214, 214, 218),  qRgb(255, 255, 255),  qRgb(196, 22, 38),   qRgb(128, 14, 28),
-    qRgb(232, 130, 138),  qRgb(246, 200, 204),  qRgb(226, 172, 42),  qRgb(150, 104, 18),
-    qRgb(244, 222, 150),  qRgb(200, 140, 60),   qRgb(30, 66, 150),   qRgb(128, 128, 128),
+    qRgba(0, 0, 0, 0),   qRgb(0, 0, 0),       qRgb(92, 92, 98),   qRgb(160, 160, 166),
+    qRgb(214, 214, 218), qRgb(255, 255, 255), qRgb(196, 22, 38),  qRgb(128, 14, 28),
+    qRgb(232, 130, 138), qRgb(246, 200, 204), qRgb(226, 172, 42), qRgb(150, 104, 18),
+    qRgb(244, 222, 150), qRgb(200, 140, 60),  qRgb(30, 66, 150),  qRgb(128, 128, 128),
 };
 
 int nearestColour(QRgb pixel) {

@@ -79,8 +79,8 @@ QPainterPath unitPath(QPainterPath path) {
 }  // namespace
 
 const QPainterPath& suitPath(Suit suit) {
-    static const std::array<QPainterPath, 4> paths = {
-        unitPath(club()), unitPath(diamond()), unitPath(heart()), unitPath(spade())};
+    static const std::array<QPainterPath, 4> paths = {unitPath(club()), unitPath(diamond()),
+                                                      unitPath(heart()), unitPath(spade())};
     return paths[static_cast<std::size_t>(suit)];
 }
 

@@ -13,7 +13,7 @@ namespace testing_support {
 // A host that keeps what the rules told it and answers boxes from a queue
 // (Yes when the queue is empty).
 class RecordingGameHost : public game::GameHost {
-public:
+  public:
     std::vector<std::int32_t> scores;
     bool undoEnabled = false;
     std::deque<int> answers;

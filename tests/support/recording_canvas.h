@@ -8,7 +8,7 @@ namespace testing_support {
 
 // A canvas that keeps what it was asked to draw, in order.
 class RecordingCanvas : public cards::CardCanvas {
-public:
+  public:
     struct Paint {
         bool face;
         int what;  // card identity for a face, back number for a back
@@ -25,7 +25,9 @@ public:
 
     bool prepareCards() override { return ready; }
     void invalidate(int x, int y, int w, int h) override { invalidated.push_back({x, y, w, h}); }
-    void paintFace(cards::CardId card, int x, int y) override { paints.push_back({true, card, x, y}); }
+    void paintFace(cards::CardId card, int x, int y) override {
+        paints.push_back({true, card, x, y});
+    }
     void paintBack(int back, int x, int y) override { paints.push_back({false, back, x, y}); }
 };
 

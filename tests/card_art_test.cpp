@@ -1,0 +1,254 @@
+#include "cards/render/card_art.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QSet>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace cards {
+namespace {
+
+std::vector<CardId> allCards() {
+    std::vector<CardId> cards;
+    for (CardId c = 1; c <= 52; ++c) {
+        cards.push_back(c);
+    }
+    for (CardId c = kFirstJoker; c <= kLastJoker; ++c) {
+        cards.push_back(c);
+    }
+    return cards;
+}
+
+QImage imageOf(const QPixmap& pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool isRedInk(QRgb c) {
+    return qAlpha(c) > 200 && qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 100;
+}
+
+bool isInk(QRgb c) {
+    return qAlpha(c) > 0 && qGray(c) < 235;
+}
+
+int countPixels(const QImage& image, const QRect& area, bool (*test)(QRgb)) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            n += test(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(CardArtTest, EveryCardHasAFullSizeFace) {
+    CardArt art;
+    for (CardId card : allCards()) {
+        const QPixmap& face = art.face(card);
+        ASSERT_FALSE(face.isNull()) << card;
+        EXPECT_EQ(face.size(), QSize(71, 96)) << card;
+        EXPECT_EQ(face.devicePixelRatio(), 1.0) << card;
+    }
+}
+
+TEST(CardArtTest, AllFacesAreDifferent) {
+    CardArt art;
+    const std::vector<CardId> cards = allCards();
+    std::vector<QImage> images;
+    for (CardId card : cards) {
+        images.push_back(imageOf(art.face(card)));
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        for (std::size_t j = i + 1; j < images.size(); ++j) {
+            EXPECT_NE(images[i], images[j]) << cards[i] << " vs " << cards[j];
+        }
+    }
+}
+
+TEST(CardArtTest, InvalidIdentitiesGiveNullFacesAndPaintNothing) {
+    CardArt art;
+    QImage canvas(71, 96, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    for (CardId card : {0, -1, 53, 109, 113, 1000}) {
+        EXPECT_TRUE(art.face(card).isNull()) << card;
+        QPainter p(&canvas);
+        CardArt::paintFace(p, card, QRectF(0, 0, 71, 96));
+    }
+    EXPECT_EQ(countPixels(canvas, canvas.rect(), [](QRgb c) { return qAlpha(c) != 0; }), 0);
+}
+
+TEST(CardArtTest, FacesAreCachedPerIdentity) {
+    CardArt art;
+    const qint64 key = art.face(12).cacheKey();
+    art.face(40);
+    EXPECT_EQ(art.face(12).cacheKey(), key);
+    EXPECT_NE(art.face(13).cacheKey(), key);
+}
+
+TEST(CardArtTest, HighDensityPixmapsHaveDoubleResolution) {
+    CardArt art(2.0);
+    EXPECT_EQ(art.devicePixelRatio(), 2.0);
+    for (const QPixmap* pixmap : {&art.face(1), &art.face(kLastJoker), &art.back(3)}) {
+        EXPECT_EQ(pixmap->size(), QSize(142, 192));
+        EXPECT_EQ(pixmap->devicePixelRatio(), 2.0);
+        EXPECT_EQ(pixmap->deviceIndependentSize(), QSizeF(71, 96));
+    }
+}
+
+TEST(CardArtTest, CardsHaveRoundedTransparentCornersAndOpaqueMiddles) {
+    CardArt art;
+    std::vector<QImage> images;
+    for (CardId card : allCards()) {
+        images.push_back(imageOf(art.face(card)));
+    }
+    for (int back = 1; back <= CardArt::kBackCount; ++back) {
+        images.push_back(imageOf(art.back(back)));
+    }
+    for (const QImage& image : images) {
+        for (QPoint corner : {QPoint(0, 0), QPoint(70, 0), QPoint(0, 95), QPoint(70, 95)}) {
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
+        }
+        EXPECT_EQ(qAlpha(image.pixel(35, 48)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(35, 0)), 255);  // the outline along the top edge
+    }
+}
+
+TEST(CardArtTest, BacksAreDistinctAndOutOfRangeFallsBackToTheFirst) {
+    CardArt art;
+    const QImage first = imageOf(art.back(1));
+    const QImage second = imageOf(art.back(2));
+    const QImage third = imageOf(art.back(3));
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, third);
+    EXPECT_NE(second, third);
+    for (int design : {0, -1, CardArt::kBackCount + 1, 99}) {
+        EXPECT_EQ(imageOf(art.back(design)), first) << design;
+    }
+}
+
+// Each back has its own dominant colour: blue, red, teal.
+TEST(CardArtTest, BacksHaveTheirOwnColourSchemes) {
+    struct Case {
+        int design;
+        int hue;
+    };
+    const Case cases[] = {{1, 220}, {2, 355}, {3, 170}};
+    CardArt art;
+    for (const Case& c : cases) {
+        const QImage image = imageOf(art.back(c.design));
+        qint64 r = 0, g = 0, b = 0, n = 0;
+        for (int y = 20; y < 76; ++y) {
+            for (int x = 12; x < 59; ++x, ++n) {
+                const QRgb px = image.pixel(x, y);
+                r += qRed(px);
+                g += qGreen(px);
+                b += qBlue(px);
+            }
+        }
+        const QColor mean(int(r / n), int(g / n), int(b / n));
+        const int off = std::abs(mean.hsvHue() - c.hue) % 360;
+        EXPECT_LE(std::min(off, 360 - off), 25) << c.design << " hue " << mean.hsvHue();
+        EXPECT_GT(mean.hsvSaturation(), 60) << c.design;
+    }
+}
+
+// The index in the top-left corner is in the suit colour, whatever the card.
+TEST(CardArtTest, IndexIsRedForRedSuitsAndBlackOtherwise) {
+    CardArt art;
+    const QRect index(2, 3, 12, 23);
+    for (CardId card = 1; card <= 52; ++card) {
+        const QImage image = imageOf(art.face(card));
+        const bool red = suitOf(card) == Suit::Diamonds || suitOf(card) == Suit::Hearts;
+        const int redInk = countPixels(image, index, isRedInk);
+        EXPECT_EQ(redInk > 20, red) << card;
+        if (!red) {
+            EXPECT_EQ(redInk, 0) << card;
+            EXPECT_GT(countPixels(image, index, isInk), 20) << card;
+        }
+        if (rankOf(card) <= 10) {
+            EXPECT_EQ(countPixels(image, image.rect(), isRedInk) > 0, red) << card;
+        }
+    }
+}
+
+// Even "10" stays inside the narrow index column, clear of the pips.
+TEST(CardArtTest, IndexFitsItsColumn) {
+    CardArt art;
+    for (CardId card = 1; card <= 52; ++card) {
+        if (rankOf(card) > 10) {
+            continue;
+        }
+        const QImage image = imageOf(art.face(card));
+        EXPECT_EQ(countPixels(image, QRect(13, 2, 2, 26), isInk), 0) << card;
+        EXPECT_EQ(countPixels(image, QRect(56, 68, 2, 26), isInk), 0) << card;
+    }
+}
+
+// The bottom-right index is the top-left one turned half round.
+TEST(CardArtTest, CornerIndicesMirrorEachOther) {
+    CardArt art;
+    for (CardId card : allCards()) {
+        const QImage image = imageOf(art.face(card));
+        const QImage topLeft = image.copy(2, 2, 12, 40);
+        const QImage bottomRight = image.copy(71 - 14, 96 - 42, 12, 40).mirrored(true, true);
+        int mismatched = 0;
+        for (int y = 0; y < topLeft.height(); ++y) {
+            for (int x = 0; x < topLeft.width(); ++x) {
+                mismatched += isInk(topLeft.pixel(x, y)) != isInk(bottomRight.pixel(x, y));
+            }
+        }
+        EXPECT_LE(mismatched, 4) << card;
+        EXPECT_GT(countPixels(topLeft, topLeft.rect(), isInk), 20) << card;
+    }
+}
+
+TEST(CardArtTest, PaintingScalesToTheTargetRectangle) {
+    CardArt sharp(2.0);
+    QImage canvas(142, 192, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        CardArt::paintFace(p, 25, QRectF(0, 0, 142, 192));
+    }
+    EXPECT_EQ(canvas.convertToFormat(QImage::Format_ARGB32), imageOf(sharp.face(25)));
+}
+
+TEST(ProgramIconTest, SmallIconIsA16ColourIndexedImage) {
+    const QImage icon = programIcon32();
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.format(), QImage::Format_Indexed8);
+    EXPECT_LE(icon.colorCount(), 16);
+    QSet<int> used;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            used.insert(icon.pixelIndex(x, y));
+        }
+    }
+    EXPECT_GE(used.size(), 5);
+    const QImage rgb = icon.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(rgb.pixel(0, 0)), 0);
+    EXPECT_GT(countPixels(rgb, rgb.rect(), isRedInk), 60);  // the heart
+}
+
+TEST(ProgramIconTest, LargeIconIsTheSameDesign) {
+    const QImage large = programIconLarge(256);
+    EXPECT_EQ(large.size(), QSize(256, 256));
+    EXPECT_TRUE(large.hasAlphaChannel());
+    const QImage small = programIcon32().convertToFormat(QImage::Format_ARGB32);
+    const QImage shrunk = large.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32);
+    int agree = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            agree += isRedInk(small.pixel(x, y)) == isRedInk(shrunk.pixel(x, y));
+        }
+    }
+    EXPECT_GE(agree, 32 * 32 * 95 / 100);
+}
+
+}  // namespace
+}  // namespace cards

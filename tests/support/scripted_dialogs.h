@@ -1,0 +1,85 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+
+namespace testing_support {
+
+// Dialogs answered from a script, remembering every question asked.
+class ScriptedDialogs : public app::Dialogs {
+  public:
+    struct Call {
+        std::string kind;  // "MessageDlg", "MessageDlgPos", "InputQuery", "Error"
+        std::string text;
+        int x = 0;
+        int y = 0;
+        std::string value;  // InputQuery: the value offered
+    };
+
+    std::vector<Call> calls;
+    std::deque<int> boxAnswers;                    // default: Yes / OK
+    std::deque<std::optional<std::string>> names;  // nullopt = Cancel; default: "Tester"
+    // Runs inside InputQuery before it answers, as a player taking time would.
+    std::function<void()> whilePrompting;
+
+    int MessageDlg(const std::string& message, app::DialogType type,
+                   app::DialogButtons buttons) override {
+        calls.push_back({"MessageDlg", message, -1, -1, {}});
+        return answer(type, buttons);
+    }
+    int MessageDlgPos(const std::string& message, app::DialogType type, app::DialogButtons buttons,
+                      int x, int y) override {
+        calls.push_back({"MessageDlgPos", message, x, y, {}});
+        return answer(type, buttons);
+    }
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override {
+        calls.push_back({"InputQuery", caption + "|" + prompt, 0, 0, value});
+        if (whilePrompting) {
+            whilePrompting();
+        }
+        std::optional<std::string> name = std::string("Tester");
+        if (!names.empty()) {
+            name = names.front();
+            names.pop_front();
+        }
+        if (!name) {
+            return false;
+        }
+        value = *name;
+        return true;
+    }
+    void ShowError(const std::string& message) override {
+        calls.push_back({"Error", message, -1, -1, {}});
+    }
+
+    std::vector<Call> ofKind(const std::string& kind) const {
+        std::vector<Call> out;
+        for (const Call& c : calls) {
+            if (c.kind == kind) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+  private:
+    int answer(app::DialogType /*type*/, app::DialogButtons buttons) {
+        if (buttons == app::DialogButtons::Ok) {
+            return app::kMrOk;
+        }
+        if (boxAnswers.empty()) {
+            return app::kMrYes;
+        }
+        const int a = boxAnswers.front();
+        boxAnswers.pop_front();
+        return a;
+    }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "app/help_popup.h"
+#include "tests/support/window_fixture.h"
+
+using testing_support::readAll;
+using testing_support::WindowFixture;
+
+namespace {
+
+QStringList captions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (const QAction* a : actions) {
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(WindowTest, LayoutMenuAndStatusBarAsDesigned) {
+    WindowFixture w(false);
+    w.open();
+    app::TForm1& f = *w.form;
+    EXPECT_EQ(f.windowTitle(), "Brindlow");
+    EXPECT_EQ(f.centralWidget()->size(), QSize(542, 332));
+    EXPECT_EQ(f.table()->geometry(), QRect(0, 0, 542, 307));
+    // Fixed size: nothing to drag, no maximise button.
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    EXPECT_EQ(captions(f.MainMenu1->actions()), (QStringList{"&Game", "Undo", "&Help"}));
+    EXPECT_EQ(captions(f.Game1->actions()),
+              (QStringList{"&New", "-", "Change User...", "-", "E&xit"}));
+    EXPECT_EQ(f.Undo1->menu(), nullptr);
+    EXPECT_EQ(f.Help1->menu(), nullptr);
+    EXPECT_FALSE(f.Undo1->isEnabled());
+    for (QAction* a : f.Game1->actions()) {
+        EXPECT_TRUE(a->shortcut().isEmpty());
+    }
+
+    EXPECT_EQ(f.Panel2->geometry(), QRect(0, 307, 542, 25));
+    EXPECT_EQ(f.Panel2->frameShadow(), QFrame::Raised);
+    struct Box {
+        QLabel* box;
+        QRect at;
+    };
+    for (const Box& b : {Box{f.Panel3, {78, 3, 34, 19}}, Box{f.Panel4, {281, 3, 34, 19}},
+                         Box{f.Panel5, {506, 3, 34, 19}}}) {
+        EXPECT_EQ(b.box->geometry(), b.at) << b.box->objectName().toStdString();
+        EXPECT_EQ(b.box->text(), "0");
+        EXPECT_EQ(b.box->frameShadow(), QFrame::Sunken);
+    }
+    EXPECT_EQ(f.Label2->text(), "Current Score");
+    EXPECT_EQ(f.Label2->pos(), QPoint(3, 6));
+    EXPECT_EQ(f.Label3->text(), "Average Score");
+    EXPECT_EQ(f.Label3->pos(), QPoint(200, 6));
+    EXPECT_EQ(f.Label4->text(), "High Score");
+    EXPECT_EQ(f.Label4->geometry().right() + 1, 498);
+    EXPECT_EQ(f.Timer1->interval(), 1);
+}
+
+TEST(WindowTest, StartUpSignsInAndDealsOnceEvenWhenThePromptWaits) {
+    WindowFixture w(false);
+    int extraTicks = 0;
+    w.dialogs.whilePrompting = [&] {
+        // A player who leaves the prompt open: time passes, events run.
+        QTest::qWait(60);
+        extraTicks += w.form->Timer1->isActive() ? 1 : 0;
+    };
+    w.open();
+    w.waitForStart();
+    QTest::qWait(20);
+    EXPECT_EQ(w.dialogs.ofKind("InputQuery").size(), 1u);
+    EXPECT_EQ(extraTicks, 0);
+    EXPECT_EQ(w.store.initCalls, 1);
+    EXPECT_EQ(w.store.backCalls, 1);
+    EXPECT_EQ(w.store.currentBack(), 3);
+    EXPECT_EQ(w.table().CardsLeft, 35);
+    EXPECT_EQ(w.table().StockCount, 19);
+    EXPECT_EQ(w.form->windowTitle(), "Brindlow - TESTER");
+    EXPECT_EQ(w.form->Panel3->text(), "0");
+    EXPECT_FALSE(w.form->Undo1->isEnabled());
+}
+
+TEST(WindowTest, CardComponentFailureClosesOnceWithoutDealing) {
+    WindowFixture w(false);
+    w.store.failInit = true;
+    w.open();
+    w.waitForStart();
+    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(w.store.backCalls, 0);
+    EXPECT_FALSE(w.form->game().dealt());
+    EXPECT_TRUE(w.dialogs.ofKind("Error").empty());
+    EXPECT_TRUE(w.dialogs.ofKind("MessageDlg").empty());
+}
+
+TEST(WindowTest, CancelledSignInEndsBeforeTheCardsStart) {
+    WindowFixture w(false);
+    w.dialogs.names.push_back(std::nullopt);
+    w.open();
+    w.waitForStart();
+    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(w.store.initCalls, 0);
+    EXPECT_FALSE(w.form->game().dealt());
+    EXPECT_NE(readAll(w.statsPath).find("user="), std::string::npos);
+}
+
+TEST(WindowTest, ExitAndCloseButtonRunTheCloseHandlerOnce) {
+    for (const bool viaMenu : {true, false}) {
+        WindowFixture w;
+        if (viaMenu) {
+            w.form->Exit1->trigger();
+        } else {
+            w.form->close();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+        EXPECT_FALSE(w.form->isVisible());
+        EXPECT_NE(readAll(w.statsPath).find("user=TESTER"), std::string::npos);
+    }
+}
+
+TEST(WindowTest, HelpShowsTheRulesTopicAndChangesNothing) {
+    WindowFixture w;
+    w.click(300, 250);  // one stock turn, so there is something to keep
+    const game::Table before = w.table();
+    w.form->Help1->trigger();
+    auto* popup = w.form->findChild<app::HelpPopup*>("HelpPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->shownText().contains("joker"));
+    EXPECT_EQ(w.table().StockCount, before.StockCount);
+    EXPECT_EQ(w.table().Score, before.Score);
+    EXPECT_EQ(w.form->Panel3->text(), QString::number(before.Score));
+    EXPECT_FALSE(w.form->Undo1->isEnabled());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST(WindowTest, MissingHelpFileSaysSoInThePopup) {
+    WindowFixture w(true, "/nonexistent/brindlow-help.html");
+    w.form->Help1->trigger();
+    auto* popup = w.form->findChild<app::HelpPopup*>("HelpPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->shownText().contains("Help is not available"));
+}
+
+TEST(WindowTest, UncoveringRepaintsTheWholeTable) {
+    WindowFixture w;
+    // A grab repaints the widget from scratch: the cards come from the table
+    // state, not from what was on the screen before.
+    const QImage image = w.form->table()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 128, 0));
+    EXPECT_NE(image.pixelColor(10 + 35, 90 + 50), QColor(0, 128, 0));    // a bottom card
+    EXPECT_NE(image.pixelColor(235 + 35, 196 + 50), QColor(0, 128, 0));  // the foundation
+    EXPECT_EQ(image.pixelColor(400, 250), QColor(0, 128, 0));
+}
