@@ -10,6 +10,11 @@ build="${BRINDLOW_BUILD_DIR:-$here/build}"
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+if [[ "$mode" == test ]]; then
+    # What the checks in scripts/checks/ need besides the build.
+    packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev valgrind desktop-file-utils
+               appstream dpkg-dev file)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,6 +37,15 @@ case "$mode" in
     test)
         cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_WERROR=ON
         cmake --build "$build"
+        # The deeper checks (sanitizers, fuzzing, memcheck, install) live in
+        # scripts/checks/; BRINDLOW_QUICK=1 leaves them out while developing.
+        if [[ "${BRINDLOW_QUICK:-0}" != 1 ]]; then
+            for check in "$here"/scripts/checks/*.sh; do
+                [[ -e "$check" ]] || continue
+                echo "== $(basename "$check")"
+                BRINDLOW_BUILD_DIR="$build" bash "$check"
+            done
+        fi
         QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
         ;;
     *)
