@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/ini_file.h"
+#include "tests/support/window_fixture.h"
+
+using testing_support::readAll;
+using testing_support::WindowFixture;
+
+namespace {
+
+// Plays greedily through the window (a column card whenever one plays, else
+// a stock turn) until the stock is empty and nothing plays.
+bool playUntilBlocked(WindowFixture& w) {
+    for (int step = 0; step < 500; ++step) {
+        const game::Table& t = w.table();
+        if (t.StockCount == 0 && w.form->game().CheckifStuck()) {
+            return true;
+        }
+        int column = 0;
+        for (int c = 1; c <= 7 && column == 0; ++c) {
+            const int n = t.Columns[c].Count;
+            if (n > 0 && game::canPlay(w.store.GetCardValue(t.Columns[c].Cards[n]),
+                                       w.store.GetCardValue(t.FoundationCard))) {
+                column = c;
+            }
+        }
+        if (column != 0) {
+            w.click(game::columnX(column) + 20, 120);
+        } else {
+            w.click(100, 250);
+        }
+    }
+    return false;
+}
+
+std::int32_t stored(const WindowFixture& w, const char* section, const char* key) {
+    return platform::IniFile(w.statsPath).ReadInteger(section, key, -12345);
+}
+
+}  // namespace
+
+TEST(GameEndWindowTest, BlockedGameCongratulatesThenAsksAtTheSamePoint) {
+    WindowFixture w;
+    ASSERT_TRUE(playUntilBlocked(w));
+    const int score = w.table().Score;
+    ASSERT_GT(score, 0);
+    w.dialogs.calls.clear();
+    w.dialogs.boxAnswers = {app::kMrYes};
+    w.click(240, 220);  // the foundation card: a stock press
+
+    const auto boxes = w.dialogs.ofKind("MessageDlgPos");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Congratulations - High Score");
+    EXPECT_EQ(boxes[1].text, "Deal Again?");
+    for (const auto& b : boxes) {
+        EXPECT_EQ(b.x, w.form->Left() + 14);
+        EXPECT_EQ(b.y, w.form->Top() + 227);
+    }
+    // Yes: a new game at 0, and the finished one already safe on disk.
+    EXPECT_EQ(w.table().Score, 0);
+    EXPECT_EQ(w.form->Panel3->text(), "0");
+    EXPECT_EQ(w.table().StockCount, 19);
+    EXPECT_FALSE(w.form->Undo1->isEnabled());
+    EXPECT_EQ(w.form->Panel5->text(), QString::number(score));
+    EXPECT_EQ(w.form->Label4->text(), "High Score [TESTER]");
+    EXPECT_EQ(stored(w, "TESTER", "games"), 1);
+    EXPECT_EQ(stored(w, "TESTER", "total"), score);
+    EXPECT_EQ(stored(w, "game", "high"), score);
+    EXPECT_TRUE(w.form->isVisible());
+}
+
+TEST(GameEndWindowTest, DealAgainAnsweredNoEndsWithTheRecordsWritten) {
+    WindowFixture w;
+    ASSERT_TRUE(playUntilBlocked(w));
+    const int score = w.table().Score;
+    w.dialogs.boxAnswers = {app::kMrNo};
+    w.click(100, 250);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_EQ(stored(w, "TESTER", "games"), 1);
+    EXPECT_EQ(stored(w, "TESTER", "total"), score);
+}
+
+TEST(GameEndWindowTest, DealAgainClosedByItsButtonDealsAgain) {
+    WindowFixture w;
+    ASSERT_TRUE(playUntilBlocked(w));
+    w.dialogs.boxAnswers = {app::kMrCancel};
+    w.click(100, 250);
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.table().StockCount, 19);
+    EXPECT_EQ(w.table().Score, 0);
+}
+
+TEST(GameEndWindowTest, NewGameAnsweredNoChangesNothing) {
+    WindowFixture w;
+    w.click(100, 250);
+    const game::Table before = w.table();
+    w.dialogs.boxAnswers = {app::kMrNo};
+    w.form->New1->trigger();
+    EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Abort current game?");
+    EXPECT_EQ(w.table().StockCount, before.StockCount);
+    EXPECT_EQ(w.table().FoundationCard, before.FoundationCard);
+    EXPECT_EQ(w.form->records().GamesPlayed(), 0);
+}
+
+TEST(GameEndWindowTest, NewGameRecordsTheWholeCarriedScoreCentredBox) {
+    for (const int carried : {0, 57}) {
+        WindowFixture w;
+        w.table().Score = carried;
+        w.dialogs.calls.clear();
+        w.form->New1->trigger();
+        EXPECT_EQ(w.form->records().GamesPlayed(), 1);
+        EXPECT_EQ(w.form->records().TotalScore(), carried);
+        EXPECT_EQ(stored(w, "TESTER", "total"), carried);
+        EXPECT_EQ(w.table().Score, 0);
+        EXPECT_EQ(w.form->Panel3->text(), "0");
+        // A new high score after Game/New is congratulated centred.
+        const auto centred = w.dialogs.ofKind("MessageDlg");
+        EXPECT_EQ(centred.size(), carried > 0 ? 1u : 0u);
+        EXPECT_EQ(w.form->Panel4->text(), QString::number(carried));
+    }
+}
+
+TEST(GameEndWindowTest, ChangeUserKeepsTheOutgoingPlayersGames) {
+    WindowFixture w;
+    w.table().Score = 30;
+    w.form->New1->trigger();  // TESTER: 1 game, 30
+    w.dialogs.names.push_back(std::string("bob"));
+    w.form->HighScores1->trigger();
+    EXPECT_EQ(w.dialogs.ofKind("InputQuery").back().value, "TESTER");
+    EXPECT_EQ(w.form->windowTitle(), "Brindlow - BOB");
+    EXPECT_EQ(w.form->Label4->text(), "High Score [TESTER]");
+    w.form->close();
+    EXPECT_EQ(stored(w, "TESTER", "games"), 1);
+    EXPECT_EQ(stored(w, "TESTER", "total"), 30);
+    EXPECT_EQ(stored(w, "BOB", "games"), 0);
+    EXPECT_NE(readAll(w.statsPath).find("user=BOB"), std::string::npos);
+}
+
+TEST(GameEndWindowTest, FailedWriteAtExitKeepsTheWindowOpenAndExitWritesAgain) {
+    WindowFixture w(false);
+    // The file's folder is a regular file until the fault is mended.
+    const std::string blocker = w.dir.file("cfg");
+    testing_support::writeAll(blocker, "not a folder");
+    w.statsPath = blocker + "/brindlow.ini";
+    w.open();
+    w.waitForStart();
+    w.form->Exit1->trigger();
+    EXPECT_TRUE(w.form->isVisible());
+    ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u);
+    EXPECT_EQ(w.dialogs.ofKind("Error")[0].text, "Unable to write to brindlow.ini.");
+
+    std::remove(blocker.c_str());
+    w.form->Exit1->trigger();
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(w.form->closeHandlerRuns(), 2);
+    EXPECT_NE(readAll(w.statsPath).find("user=TESTER"), std::string::npos);
+}
+
+// The real Qt boxes, answered the way a player would.
+TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
+    app::QtDialogs dialogs;
+    std::string typed;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        typed = edit->selectedText().toStdString();
+        EXPECT_EQ(edit->maxLength(), 255);
+        edit->setText("carol");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    std::string name = "ALICE";
+    EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
+    EXPECT_EQ(name, "carol");
+    EXPECT_EQ(typed, "ALICE");
+
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Deal Again?");
+        EXPECT_EQ(box->pos(), QPoint(30, 40));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.MessageDlgPos("Deal Again?", app::DialogType::Confirmation,
+                                    app::DialogButtons::YesNo, 30, 40),
+              app::kMrNo);
+
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->close();  // the title-bar button
+    });
+    EXPECT_EQ(dialogs.MessageDlgPos("Deal Again?", app::DialogType::Confirmation,
+                                    app::DialogButtons::YesNo, 30, 40),
+              app::kMrCancel);
+
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Return);  // Yes is the default
+    });
+    EXPECT_EQ(dialogs.MessageDlgPos("Abort current game?", app::DialogType::Confirmation,
+                                    app::DialogButtons::YesNo, -1, 40),
+              app::kMrYes);
+}
+
+TEST(GameEndWindowTest, FailedSaveAfterAGameIsShownAndTheGameGoesOn) {
+    WindowFixture w(false);
+    const std::string blocker = w.dir.file("cfg");
+    testing_support::writeAll(blocker, "not a folder");
+    w.statsPath = blocker + "/brindlow.ini";
+    w.open();
+    w.waitForStart();
+    ASSERT_TRUE(playUntilBlocked(w));
+    w.dialogs.calls.clear();
+    w.dialogs.boxAnswers = {app::kMrYes};
+    w.click(100, 250);
+    std::vector<std::string> order;
+    for (const auto& c : w.dialogs.calls) {
+        order.push_back(c.kind + ":" + c.text);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"MessageDlgPos:Congratulations - High Score",
+                                               "Error:Unable to write to brindlow.ini.",
+                                               "MessageDlgPos:Deal Again?"}));
+    EXPECT_EQ(w.table().StockCount, 19);
+    EXPECT_EQ(w.form->records().GamesPlayed(), 1);
+}
