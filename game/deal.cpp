@@ -24,11 +24,12 @@ void Game::Shuffle() {
 
     lastSeed_ = Random::seedFor(clock_());
     random_.seed(lastSeed_);
-    // The partner is drawn from the whole deck at every step, as players'
-    // deals have always been made; changing it would change every deal.
+    // The partner is drawn from the whole deck at every step: that is how
+    // every deal players know was made, so it must not become a textbook
+    // shuffle.
     for (int i = 1; i <= kDeckSize; ++i) {
-        const auto j = static_cast<std::size_t>(random_.below(kDeckSize) + 1);
-        std::swap(t.Deck[static_cast<std::size_t>(i)], t.Deck[j]);
+        const std::uint32_t j = random_.below(kDeckSize) + 1u;
+        std::swap(t.Deck[i], t.Deck[j]);
     }
 
     t.StockCount = kStockSize;

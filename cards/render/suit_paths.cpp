@@ -72,7 +72,7 @@ QPainterPath club() {
     return leaves.simplified().united(stem(3.5, 10)).simplified();
 }
 
-QPainterPath unitPath(QPainterPath path) {
+QPainterPath unitPath(const QPainterPath& path) {
     return QTransform::fromScale(0.01, 0.01).map(path);
 }
 

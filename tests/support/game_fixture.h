@@ -21,11 +21,14 @@ class RecordingGameHost : public game::GameHost {
     int closes = 0;
     std::vector<std::pair<bool, std::int32_t>> recorded;  // (atWindow, score)
     const game::Table* table = nullptr;
+    // Boxes, records and closes in the order they happened.
+    std::vector<std::string> events;
 
     void showScore(std::int32_t score) override { scores.push_back(score); }
     void setUndoEnabled(bool enabled) override { undoEnabled = enabled; }
     int askAtWindow(const std::string& message) override {
         questions.push_back(message);
+        events.push_back(message);
         if (answers.empty()) {
             return game::kResultYes;
         }
@@ -33,9 +36,13 @@ class RecordingGameHost : public game::GameHost {
         answers.pop_front();
         return a;
     }
-    void closeWindow() override { ++closes; }
+    void closeWindow() override {
+        ++closes;
+        events.push_back("close");
+    }
     void recordGame(bool atWindow) override {
         recorded.emplace_back(atWindow, table ? table->Score : 0);
+        events.push_back("record");
     }
 };
 

@@ -86,7 +86,9 @@ inline CardId bottomOf(const GameFixture& f, int column) {
 inline void setCard(GameFixture& f, int column, int row, CardId c) {
     swapCards(f, c, f.game.table().Columns[column].Cards[row]);
 }
-inline void setBottom(GameFixture& f, int column, CardId c) { swapCards(f, c, bottomOf(f, column)); }
+inline void setBottom(GameFixture& f, int column, CardId c) {
+    swapCards(f, c, bottomOf(f, column));
+}
 inline void setFoundation(GameFixture& f, CardId c) {
     swapCards(f, c, f.game.table().FoundationCard);
 }
@@ -112,6 +114,7 @@ inline void settle(GameFixture& f, std::int32_t score) {
     f.host.scores.clear();
     f.host.questions.clear();
     f.host.recorded.clear();
+    f.host.events.clear();
 }
 
 // Field-by-field equality; the table has no operator== of its own.
@@ -247,12 +250,12 @@ inline std::string tableProblems(const GameFixture& f) {
         }
         int& next = m.Column == 0 ? nextStock : nextRow[m.Column];
         const int limit = m.Column == 0 ? game::kStockSize : game::kRowCount;
-        const CardId expected = next > limit ? 0
+        const CardId expected = next > limit    ? 0
                                 : m.Column == 0 ? t.Stock[next]
                                                 : t.Columns[m.Column].Cards[next];
         if (m.Card != expected) {
-            return fail("History[", i, "] card ", m.Card, " from column ", m.Column,
-                        " should be ", expected);
+            return fail("History[", i, "] card ", m.Card, " from column ", m.Column, " should be ",
+                        expected);
         }
         ++next;
     }
