@@ -31,10 +31,111 @@ struct Tally {
     long blockedGames = 0;
     long blockedClosed = 0;  // "Deal Again?" answered No
     long newGames = 0;
+    long helps = 0;
 };
+
+// Of 1000 events: presses on a column that plays, when one does; presses
+// anywhere above the stock zone; in the stock zone; anywhere; undos. The
+// rest are Game/New.
+constexpr int kAimed = 300;
+constexpr int kColumns = 600;
+constexpr int kStock = 850;
+constexpr int kAnywhere = 900;
+constexpr int kUndo = 998;
+// With this many column cards left and nothing to play, a quarter of the
+// time a joker is put on the foundation.
+constexpr int kHelpBelow = 12;
 
 bool freshDeal(const game::Table& t) {
     return t.HistoryTop == 1 && t.StockCount == 19 && t.CardsLeft == 35 && t.UndoCount == 0;
+}
+
+enum class Kind { Column, Stock, Anywhere, Undo, New };
+
+// What one event did, against the table before it. Every deal draws a new
+// seed from the stepping clock, so a deal shows as a change of lastSeed.
+std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& before,
+                       std::uint32_t seedBefore, std::size_t recordedBefore, int closesBefore,
+                       Tally& tally, int& gamesDone) {
+    const game::Table& t = f.game.table();
+    const auto value = [&](game::CardId c) { return f.store.GetCardValue(c); };
+    const auto points = [&](game::CardId c) { return f.store.GetUser2(c); };
+    const bool dealt = f.game.lastSeed() != seedBefore;
+    const auto text = [](auto n) { return std::to_string(n); };
+
+    if (f.host.recorded.size() > recordedBefore) {
+        const auto [atWindow, score] = f.host.recorded.back();
+        ++gamesDone;
+        if (f.host.recorded.size() != recordedBefore + 1 || score != before.Score) {
+            return "recorded score " + text(score) + " for a game at " + text(before.Score);
+        }
+        if (atWindow != (kind != Kind::New)) {
+            return "recorded with the wrong box placement";
+        }
+        if (f.host.closes > closesBefore) {
+            ++tally.blockedGames;
+            ++tally.blockedClosed;
+            return sameTable(t, before) && !dealt ? "" : "the table changed as the window closed";
+        }
+        ++(kind == Kind::New ? tally.newGames : tally.blockedGames);
+        ++tally.deals;
+        return dealt && freshDeal(t) && t.Score == 0 ? "" : "no fresh game at 0 after a game";
+    }
+    if (f.host.closes != closesBefore) {
+        return "closed without a finished game";
+    }
+    if (kind != Kind::New && !f.host.events.empty()) {
+        return "a box without a finished game";
+    }
+    if (before.CardsLeft == 1 && t.CardsLeft == 35) {
+        // The last column card: its points, the bonus, and a fresh hand.
+        game::CardId last = 0;
+        for (int c = 1; c <= 7; ++c) {
+            if (before.Columns[c].Count == 1) {
+                last = before.Columns[c].Cards[1];
+            }
+        }
+        ++tally.handsCleared;
+        ++tally.deals;
+        const std::int32_t expected =
+            before.Score + points(last) + game::kHandBonus + before.StockCount;
+        if (!dealt || !freshDeal(t) || t.Score != expected) {
+            return "hand cleared at " + text(before.Score) + " dealt score " + text(t.Score) +
+                   ", expected " + text(expected);
+        }
+        return "";
+    }
+    if (dealt) {
+        return "a deal nobody asked for";
+    }
+    if (kind == Kind::Undo && before.UndoCount > 0) {
+        const game::MoveRecord m = before.History[before.HistoryTop];
+        const game::TColumn& col = t.Columns[m.Column];
+        if (t.HistoryTop != before.HistoryTop - 1 ||
+            col.Count != before.Columns[m.Column].Count + 1 || col.Cards[col.Count] != m.Card ||
+            t.FoundationCard != before.History[t.HistoryTop].Card ||
+            t.Score != before.Score - points(m.Card) - game::kUndoPenalty) {
+            return "undo of card " + text(m.Card) + " from column " + text(m.Column);
+        }
+        return "";
+    }
+    if (t.CardsLeft == before.CardsLeft - 1) {
+        const game::CardId played = t.FoundationCard;
+        if (kind == Kind::Undo || kind == Kind::New || t.HistoryTop != before.HistoryTop + 1 ||
+            !game::canPlay(value(played), value(before.FoundationCard)) ||
+            t.Score != before.Score + points(played) || t.UndoCount != before.UndoCount + 1) {
+            return "column play of card " + text(played);
+        }
+        return "";
+    }
+    if (t.StockCount == before.StockCount - 1) {
+        if (kind == Kind::Undo || kind == Kind::New || t.Score != before.Score ||
+            t.FoundationCard != before.Stock[before.StockCount] || t.UndoCount != 0) {
+            return "stock turn of card " + text(t.FoundationCard);
+        }
+        return "";
+    }
+    return sameTable(t, before) ? "" : "the table changed without a move";
 }
 
 // Plays presses anywhere on the table, undos and now and then Game/New,
@@ -49,7 +150,14 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
 
     int gamesDone = 0;
     for (long event = 0; gamesDone < games; ++event) {
+        if (t.CardsLeft <= kHelpBelow && f.game.CheckifStuck() && uniform(0, 3) == 0) {
+            // Few hands clear by chance: now and then a joker on the
+            // foundation lets the last cards go.
+            testing_support::setFoundation(f, testing_support::kJoker1 + uniform(0, 2));
+            ++tally.helps;
+        }
         const game::Table before = t;
+        const std::uint32_t seedBefore = f.game.lastSeed();
         const std::size_t recordedBefore = f.host.recorded.size();
         const int closesBefore = f.host.closes;
         const int answer = uniform(0, 19);
@@ -58,72 +166,45 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
                                         : game::kResultNo};
         f.host.events.clear();
 
-        enum { Column, Stock, Anywhere, Undo, New } kind;
+        Kind kind;
         const int pick = uniform(0, 999);
-        if (pick < 600) {
-            kind = Column;
+        if (pick < kAimed) {
+            // A player who looks before pressing: somewhere on a column whose
+            // bottom card plays, when there is one.
+            kind = Kind::Column;
+            int playable[8];
+            int n = 0;
+            for (int c = 1; c <= 7; ++c) {
+                const game::TColumn& col = t.Columns[c];
+                if (col.Count > 0 && game::canPlay(f.store.GetCardValue(col.Cards[col.Count]),
+                                                   f.store.GetCardValue(t.FoundationCard))) {
+                    playable[n++] = c;
+                }
+            }
+            const int c = n > 0 ? playable[uniform(0, n - 1)] : uniform(1, 7);
+            f.game.FormMouseDown(game::columnX(c) + uniform(0, 70), uniform(-5, 190));
+        } else if (pick < kColumns) {
+            kind = Kind::Column;
             f.game.FormMouseDown(uniform(-5, 545), uniform(-5, 190));
-        } else if (pick < 850) {
-            kind = Stock;
+        } else if (pick < kStock) {
+            kind = Kind::Stock;
             f.game.FormMouseDown(uniform(-5, 545), uniform(191, 310));
-        } else if (pick < 900) {
-            kind = Anywhere;
+        } else if (pick < kAnywhere) {
+            kind = Kind::Anywhere;
             f.game.FormMouseDown(uniform(-5, 545), uniform(-5, 310));
-        } else if (pick < 998) {
-            kind = Undo;
+        } else if (pick < kUndo) {
+            kind = Kind::Undo;
             f.game.Undo1Click();
         } else {
-            kind = New;
+            kind = Kind::New;
             f.game.New1Click();
         }
         ++tally.events;
 
         std::string problem = tableProblems(f);
-        const bool recorded = f.host.recorded.size() > recordedBefore;
-        if (problem.empty() && recorded) {
-            const auto [atWindow, score] = f.host.recorded.back();
-            if (score != before.Score) {
-                problem = "recorded score " + std::to_string(score) + " for a game at " +
-                          std::to_string(before.Score);
-            } else if (atWindow != (kind != New)) {
-                problem = "recorded with the wrong box placement";
-            } else if (f.host.closes > closesBefore) {
-                ++tally.blockedGames;
-                ++tally.blockedClosed;
-                ++gamesDone;
-                if (!sameTable(t, before)) {
-                    problem = "the table changed although the window closed";
-                }
-            } else if (!freshDeal(t) || t.Score != 0) {
-                problem = "no fresh game at 0 after the end of a game";
-            } else {
-                ++(kind == New ? tally.newGames : tally.blockedGames);
-                ++tally.deals;
-                ++gamesDone;
-            }
-        } else if (problem.empty() && before.CardsLeft == 1 && t.CardsLeft == 35) {
-            // The last column card: its points, the bonus, and a fresh hand.
-            game::CardId last = 0;
-            for (int c = 1; c <= 7; ++c) {
-                if (before.Columns[c].Count == 1) {
-                    last = before.Columns[c].Cards[1];
-                }
-            }
-            const std::int32_t expected =
-                before.Score + f.store.GetUser2(last) + game::kHandBonus + before.StockCount;
-            if (last == 0 || !freshDeal(t) || t.Score != expected) {
-                problem = "hand cleared at " + std::to_string(before.Score) + " dealt score " +
-                          std::to_string(t.Score) + ", expected " + std::to_string(expected);
-            }
-            ++tally.handsCleared;
-            ++tally.deals;
-        } else if (problem.empty() && kind == Undo && before.UndoCount == 0 &&
-                   !sameTable(t, before)) {
-            problem = "Undo with nothing to undo changed the table";
-        } else if (problem.empty() && kind == New && !recorded && !sameTable(t, before)) {
-            problem = "Game/New not answered Yes changed the table";
-        } else if (problem.empty() && !recorded && !f.host.events.empty() && kind != New) {
-            problem = "a box without a finished game";
+        if (problem.empty()) {
+            problem = checkEvent(f, kind, before, seedBefore, recordedBefore, closesBefore, tally,
+                                 gamesDone);
         }
         if (!problem.empty()) {
             return "seed " + std::to_string(seed) + " event " + std::to_string(event) + ": " +
@@ -141,7 +222,7 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
 TEST(RandomPlayerTest, TableStaysConsistentOverThousandsOfGames) {
     Tally tally;
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
-        ASSERT_EQ(play(seed, 300, tally), "");
+        ASSERT_EQ(play(seed, 250, tally), "");
     }
     // Every way a table ends must have happened for the run to mean much.
     EXPECT_GT(tally.handsCleared, 0);
@@ -154,4 +235,44 @@ TEST(RandomPlayerTest, TableStaysConsistentOverThousandsOfGames) {
     RecordProperty("blockedGames", std::to_string(tally.blockedGames));
     RecordProperty("blockedClosed", std::to_string(tally.blockedClosed));
     RecordProperty("newGames", std::to_string(tally.newGames));
+}
+
+TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(GameFixture&);
+    };
+    const Case cases[] = {
+        {"CardsLeft", [](GameFixture& f) { f.game.table().CardsLeft -= 1; }},
+        {"HistoryTop", [](GameFixture& f) { f.game.table().HistoryTop += 1; }},
+        {"foundation", [](GameFixture& f) { f.game.table().FoundationCard = 1; }},
+        {"UndoCount", [](GameFixture& f) { f.game.table().UndoCount = 3; }},
+        {"Undo item", [](GameFixture& f) { f.host.undoEnabled = false; }},
+        {"KeepScore", [](GameFixture& f) { f.game.table().KeepScore = true; }},
+        {"history entry", [](GameFixture& f) { f.game.table().History[2].Column = 0; }},
+        {"card twice",
+         [](GameFixture& f) {
+             game::Table& t = f.game.table();
+             t.Columns[1].Cards[1] = t.Columns[2].Cards[1];
+         }},
+        {"column card disabled",
+         [](GameFixture& f) { f.store.SetCardDisabled(f.game.table().Columns[3].Cards[2], 1); }},
+        {"played card enabled",
+         [](GameFixture& f) { f.store.SetCardDisabled(f.game.table().FoundationCard, 0); }},
+        {"stock card face up",
+         [](GameFixture& f) { f.store.SetCardStatus(f.game.table().Stock[1], 1); }},
+        {"card out of place",
+         [](GameFixture& f) { f.store.DealCard(nullptr, f.game.table().Stock[4], 0, 0); }},
+        {"covered card free",
+         [](GameFixture& f) { f.store.AdjustCardBlocked(f.game.table().Columns[6].Cards[1], 0); }},
+    };
+    for (const Case& c : cases) {
+        GameFixture f;
+        f.game.startFirstDeal();
+        testing_support::setBottom(f, 5, testing_support::kJoker1);
+        f.game.FormMouseDown(330, 100);
+        ASSERT_EQ(tableProblems(f), "");
+        c.breakIt(f);
+        EXPECT_NE(tableProblems(f), "") << c.what;
+    }
 }

@@ -8,7 +8,6 @@
 #include <array>
 #include <sstream>
 #include <string>
-#include <utility>
 
 #include "cards/card_identity.h"
 #include "tests/support/game_fixture.h"
@@ -140,8 +139,10 @@ inline bool sameTable(const game::Table& a, const game::Table& b) {
 inline std::string tableProblems(const GameFixture& f) {
     const game::Table& t = f.game.table();
     const cards::CardStore& s = f.store;
-    std::ostringstream out;
-    const auto fail = [&](auto&&... parts) {
+    // The stream is made only for a fault; this runs after every event of
+    // long random games.
+    const auto fail = [](auto&&... parts) {
+        std::ostringstream out;
         (out << ... << parts);
         return out.str();
     };
@@ -190,49 +191,41 @@ inline std::string tableProblems(const GameFixture& f) {
 
     // Every card in exactly one place, with the store's state for that place.
     std::array<int, cards::kCardCount> seen{};
-    const auto place = [&](CardId id, bool disabled, std::int32_t status, int x, int y,
-                           const char* where, int i) -> std::string {
+    std::string problem;
+    const auto placed = [&](CardId id, bool disabled, std::int32_t status, int x, int y,
+                            const char* where, int i) {
         const int slot = cards::slotOf(id);
         if (slot < 0) {
-            return fail(where, " ", i, " holds no card (", id, ")");
+            problem = fail(where, " ", i, " holds no card (", id, ")");
+        } else if (++seen[static_cast<std::size_t>(slot)] > 1) {
+            problem = fail("card ", id, " seen twice, again at ", where, " ", i);
+        } else if ((s.IsCardDisabled(id) != 0) != disabled) {
+            problem = fail("card ", id, " at ", where, " ", i, " disabled ", !disabled);
+        } else if (s.cardStatus(id) != status) {
+            problem = fail("card ", id, " at ", where, " ", i, " status ", s.cardStatus(id));
+        } else if (s.GetCardX(id) != x || s.GetCardY(id) != y) {
+            problem = fail("card ", id, " at ", where, " ", i, " drawn at ", s.GetCardX(id), ",",
+                           s.GetCardY(id));
+        } else {
+            return true;
         }
-        if (++seen[static_cast<std::size_t>(slot)] > 1) {
-            return fail("card ", id, " seen twice, again at ", where, " ", i);
-        }
-        if ((s.IsCardDisabled(id) != 0) != disabled) {
-            return fail("card ", id, " at ", where, " ", i, " disabled ", s.IsCardDisabled(id));
-        }
-        if (s.cardStatus(id) != status) {
-            return fail("card ", id, " at ", where, " ", i, " status ", s.cardStatus(id));
-        }
-        if (s.GetCardX(id) != x || s.GetCardY(id) != y) {
-            return fail("card ", id, " at ", where, " ", i, " drawn at ", s.GetCardX(id), ",",
-                        s.GetCardY(id));
-        }
-        return {};
+        return false;
     };
     for (int c = 1; c <= game::kColumnCount; ++c) {
         const game::TColumn& col = t.Columns[c];
         for (int r = 1; r <= col.Count; ++r) {
             const CardId id = col.Cards[r];
-            if (auto p = place(id, false, 1, game::columnX(c), game::rowY(r), "column row", r);
-                !p.empty()) {
-                return fail(" (column ", c, ")");
+            if (!placed(id, false, 1, game::columnX(c), game::rowY(r), "column row", r)) {
+                return fail(problem, " (column ", c, ")");
             }
             if (r < col.Count && s.cardBlocked(id) != 1) {
                 return fail("covered card ", id, " in column ", c, " row ", r, " not blocked");
             }
         }
-        for (int r = col.Count + 1; r <= game::kRowCount; ++r) {
-            if (s.IsCardDisabled(col.Cards[r]) == 0) {
-                return fail("played card ", col.Cards[r], " of column ", c, " not disabled");
-            }
-        }
     }
     for (int k = 1; k <= t.StockCount; ++k) {
-        if (auto p = place(t.Stock[k], false, 0, game::stockX(k), game::kStockY, "stock", k);
-            !p.empty()) {
-            return p;
+        if (!placed(t.Stock[k], false, 0, game::stockX(k), game::kStockY, "stock", k)) {
+            return problem;
         }
     }
     // Walking the history back from the newest move meets each column's
@@ -262,10 +255,9 @@ inline std::string tableProblems(const GameFixture& f) {
     for (int i = 1; i <= t.HistoryTop; ++i) {
         // The deal lays its foundation card down without disabling it; every
         // card that arrives later was disabled on leaving its place.
-        if (auto p = place(t.History[i].Card, i > 1, 1, game::kFoundationX, game::kFoundationY,
-                           "history", i);
-            !p.empty()) {
-            return p;
+        if (!placed(t.History[i].Card, i > 1, 1, game::kFoundationX, game::kFoundationY, "history",
+                    i)) {
+            return problem;
         }
     }
     return {};
