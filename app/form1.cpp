@@ -56,7 +56,15 @@ QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName
     box->setLineWidth(1);
     box->setAlignment(Qt::AlignCenter);
     box->setAccessibleName(accessibleName);
+    box->setAccessibleDescription(box->text());
     return box;
+}
+
+// A box keeps its fixed name, so the figure it shows goes to screen readers
+// as its description (which also tells them it changed).
+void showInBox(QLabel* box, const QString& text) {
+    box->setText(text);
+    box->setAccessibleDescription(text);
 }
 
 }  // namespace
@@ -74,6 +82,9 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     client->setFixedSize(kClientWidth, kClientHeight);
     table_ = new TableWidget(client);
     table_->move(0, 0);
+    table_->setAccessibleDescription(
+        "Click a column to play its bottom card onto the foundation; click the stock to turn "
+        "its next card.");
     buildStatusBar(client);
     setCentralWidget(client);
     buildMenu();
@@ -269,7 +280,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::showScore(std::int32_t score) {
-    Panel3->setText(QString::number(score));
+    showInBox(Panel3, QString::number(score));
 }
 
 void TForm1::setUndoEnabled(bool enabled) {
@@ -301,15 +312,17 @@ void TForm1::setCaption(const std::string& caption) {
 }
 
 void TForm1::setAverageText(const std::string& text) {
-    Panel4->setText(QString::fromStdString(text));
+    showInBox(Panel4, QString::fromStdString(text));
 }
 
 void TForm1::setHighScoreText(const std::string& text) {
-    Panel5->setText(QString::fromStdString(text));
+    showInBox(Panel5, QString::fromStdString(text));
 }
 
 void TForm1::setHighScoreLabel(const std::string& text) {
     Label4->setText(QString::fromStdString(text));
+    // The holder's name is part of the caption, so it is part of the name.
+    Label4->setAccessibleName(Label4->text());
     placeLabel4();
 }
 

@@ -1,5 +1,6 @@
 #include "app/help_popup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -62,7 +63,10 @@ std::string locateHelpFile(const std::string& configured, const std::string& app
     const QString dir = QString::fromStdString(appDir);
     candidates << dir + "/data/" + name;
 #ifdef BRINDLOW_DATA_REL
-    candidates << dir + "/../" + QStringLiteral(BRINDLOW_DATA_REL) + "/" + name;
+    // The data folder is normally relative to the prefix, so a moved install
+    // still finds it; an absolute one is taken as it is.
+    const QString data = QStringLiteral(BRINDLOW_DATA_REL);
+    candidates << (QDir::isAbsolutePath(data) ? data : dir + "/../" + data) + "/" + name;
 #endif
     for (const QString& c : candidates) {
         if (QFileInfo(c).isFile()) {

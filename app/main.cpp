@@ -1,6 +1,10 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
+#include <cstdio>
 
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -9,6 +13,36 @@
 #include "cards/card_store.h"
 #include "cards/render/card_art.h"
 #include "platform/profile_file.h"
+
+namespace {
+
+// --check-install: tells whether this copy finds its help file and the icons
+// installed for the desktop, without opening a window; 0 when all are there.
+int checkInstall(const std::string& helpFile) {
+    const QFileInfo help(QString::fromStdString(helpFile));
+    bool ok = help.isFile() && help.isReadable();
+    std::printf("help file: %s (%s)\n", qPrintable(help.absoluteFilePath()),
+                ok ? "found" : "missing");
+    for (const int size : {32, 256}) {
+        const QString path = QFileInfo(QStringLiteral("%1/../%2/%3x%3/apps/%4.png")
+                                           .arg(QApplication::applicationDirPath(),
+                                                QStringLiteral(BRINDLOW_ICONS_REL))
+                                           .arg(size)
+                                           .arg(QStringLiteral(BRINDLOW_APP_ID)))
+                                 .absoluteFilePath();
+        const QImage image(path);
+        const bool found = image.size() == QSize(size, size);
+        ok = ok && found;
+        std::printf("icon %dx%d: %s (%s)\n", size, size, qPrintable(path),
+                    found ? "found" : "missing");
+    }
+    const bool windowIcon = !QApplication::windowIcon().isNull();
+    ok = ok && windowIcon;
+    std::printf("window icon: %s\n", windowIcon ? "set" : "missing");
+    return ok ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -20,14 +54,29 @@ int main(int argc, char** argv) {
     icon.addPixmap(QPixmap::fromImage(cards::programIconLarge(256)));
     QApplication::setWindowIcon(icon);
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Brindlow, a patience card game.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption checkOption(
+        "check-install", "Report whether the help file and the icons are found, then exit.");
+    parser.addOption(checkOption);
+    parser.process(application);
+
+    const std::string helpFile =
+        app::locateHelpFile(qEnvironmentVariable("BRINDLOW_HELP_FILE").toStdString(),
+                            QApplication::applicationDirPath().toStdString());
+    if (parser.isSet(checkOption)) {
+        return checkInstall(helpFile);
+    }
+
     cards::CardStore cardStore;
     app::QtDialogs dialogs;
     app::TForm1 form(app::FormDeps{
         cardStore,
         dialogs,
         platform::statisticsFilePath(),
-        app::locateHelpFile(qEnvironmentVariable("BRINDLOW_HELP_FILE").toStdString(),
-                            QApplication::applicationDirPath().toStdString()),
+        helpFile,
     });
     dialogs.setParent(&form);
 

@@ -1,0 +1,69 @@
+# Desktop integration (desktop entry, icons, AppStream metainfo) and the
+# Debian package.
+
+set(BRINDLOW_APP_ID "org.brindlow.Brindlow")
+
+# The icons are drawn by the same code as the window icon, so they are made
+# at build time rather than kept as binary files in the repository.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
+
+set(BRINDLOW_ICON_SIZES 16 24 32 48 64 128 256)
+set(BRINDLOW_ICON_DIR ${PROJECT_BINARY_DIR}/icons/hicolor)
+set(BRINDLOW_ICON_FILES "")
+foreach(size IN LISTS BRINDLOW_ICON_SIZES)
+    list(APPEND BRINDLOW_ICON_FILES ${BRINDLOW_ICON_DIR}/${size}x${size}/apps/${BRINDLOW_APP_ID}.png)
+endforeach()
+add_custom_command(
+    OUTPUT ${BRINDLOW_ICON_FILES}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:brindlow_icons> ${BRINDLOW_ICON_DIR} ${BRINDLOW_APP_ID}
+    DEPENDS brindlow_icons
+    COMMENT "Drawing the program icons"
+    VERBATIM)
+add_custom_target(brindlow_icon_files ALL DEPENDS ${BRINDLOW_ICON_FILES})
+# An install after building only the game still has its icons.
+add_dependencies(brindlow brindlow_icon_files)
+
+configure_file(${PROJECT_SOURCE_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml @ONLY)
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/${BRINDLOW_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS BRINDLOW_ICON_SIZES)
+    install(FILES ${BRINDLOW_ICON_DIR}/${size}x${size}/apps/${BRINDLOW_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# `cpack -G DEB` in the build folder makes brindlow_<version>_<arch>.deb.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "brindlow")
+set(CPACK_PACKAGE_VENDOR "Brindlow developers")
+set(CPACK_PACKAGE_CONTACT "Brindlow developers <dev@brindlow.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "patience card game with seven columns and jokers")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://brindlow.org")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindlow developers <dev@brindlow.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The summary above is the synopsis; this is the long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Brindlow deals seven columns of five face-up cards, a stock of nineteen
+face-down cards and one foundation card from a pack of 52 cards and three
+jokers. Cards go from the columns onto the foundation when their rank is one
+above or one below it, whatever the suit; jokers go anywhere. The number of
+games and the average score of every player are kept, with one high score.")
+# The libraries come from dpkg-shlibdeps. The card faces are drawn in DejaVu
+# and the window needs a Qt platform plugin; the program links neither.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

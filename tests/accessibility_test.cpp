@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <fstream>
+
+#include "tests/support/window_fixture.h"
+
+using testing_support::WindowFixture;
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(iface, nullptr);
+    return iface;
+}
+
+QString name(QObject* object) {
+    return accessible(object)->text(QAccessible::Name);
+}
+
+QStringList childNames(QAccessibleInterface* iface) {
+    QStringList out;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        out << iface->child(i)->text(QAccessible::Name);
+    }
+    return out;
+}
+
+// Plays one card from a column, turning stock cards until one can go; false
+// when none could.
+bool playACard(WindowFixture& w) {
+    for (int turns = 0; turns <= 19; ++turns) {
+        const game::Table& t = w.table();
+        for (int c = 1; c <= 7; ++c) {
+            const int n = t.Columns[c].Count;
+            if (n > 0 && game::canPlay(w.store.GetCardValue(t.Columns[c].Cards[n]),
+                                       w.store.GetCardValue(t.FoundationCard))) {
+                w.click(game::columnX(c) + 30, 100);
+                return true;
+            }
+        }
+        w.click(20, 250);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(AccessibilityTest, StatusBoxesHaveNamesAndReadOutTheirFigures) {
+    WindowFixture w(false);
+    std::ofstream(w.statsPath) << "[game]\nhigh=120\nname=Alice\n";
+    w.open();
+    w.waitForStart();
+    app::TForm1& f = *w.form;
+    EXPECT_EQ(name(f.Panel3), "Current Score");
+    EXPECT_EQ(name(f.Panel4), "Average Score");
+    EXPECT_EQ(name(f.Panel5), "High Score");
+    EXPECT_EQ(name(f.Label2), "Current Score");
+    EXPECT_EQ(name(f.Label3), "Average Score");
+    EXPECT_EQ(name(f.Panel2), "Status");
+    // The caption names the holder, and so does what a screen reader says.
+    EXPECT_EQ(name(f.Label4), "High Score [Alice]");
+    EXPECT_EQ(accessible(f.Panel5)->text(QAccessible::Description), "120");
+
+    // The figures follow play. (On the offscreen platform QAccessible stays
+    // inactive, so change events are not seen here; the interfaces still are.)
+    ASSERT_TRUE(playACard(w));
+    ASSERT_NE(f.Panel3->text(), "0");
+    for (QLabel* box : {f.Panel3, f.Panel4, f.Panel5}) {
+        EXPECT_EQ(accessible(box)->text(QAccessible::Description), box->text())
+            << box->objectName().toStdString();
+    }
+}
+
+TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
+    WindowFixture w;
+    app::TForm1& f = *w.form;
+    QAccessibleInterface* bar = accessible(f.MainMenu1);
+    ASSERT_EQ(childNames(bar), (QStringList{"Game", "Undo", "Help"}));
+    EXPECT_EQ(bar->child(0)->role(), QAccessible::MenuItem);
+    // Undo is greyed out until a column card has been played.
+    EXPECT_TRUE(bar->child(1)->state().disabled);
+    EXPECT_FALSE(bar->child(2)->state().disabled);
+
+    QAccessibleInterface* game = accessible(f.Game1);
+    EXPECT_EQ(childNames(game), (QStringList{"New", "", "Change User...", "", "Exit"}));
+    EXPECT_EQ(game->child(1)->role(), QAccessible::Separator);
+
+    ASSERT_TRUE(playACard(w));
+    EXPECT_FALSE(bar->child(1)->state().disabled);
+}
+
+TEST(AccessibilityTest, TableAndHelpAreNamed) {
+    WindowFixture w;
+    QAccessibleInterface* table = accessible(w.form->table());
+    EXPECT_EQ(table->text(QAccessible::Name), "Table");
+    EXPECT_TRUE(table->text(QAccessible::Description).contains("column"));
+
+    w.form->Help1->trigger();
+    auto* browser = w.form->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(name(browser), "Help");
+    EXPECT_TRUE(browser->isVisible());
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_FALSE(browser->isVisible());
+}
