@@ -97,8 +97,6 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
 
-    help_ = new HelpPopup(deps_.helpFile, this);
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1);
@@ -237,6 +235,11 @@ void TForm1::HighScores1Click() {
 }
 
 void TForm1::Help1Click() {
+    // Made at the first request: a text browser is costly to build and most
+    // starts never need one.
+    if (help_ == nullptr) {
+        help_ = new HelpPopup(deps_.helpFile, this);
+    }
     help_->showTopic(kHelpContext, table_);
 }
 
@@ -275,7 +278,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
-    help_->close();
+    if (help_ != nullptr) {
+        help_->close();
+    }
     event->accept();
 }
 

@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Brindlow, a patience card game.");
     parser.addHelpOption();
-    parser.addVersionOption();
     const QCommandLineOption checkOption(
         "check-install", "Report whether the help file and the icons are found, then exit.");
     parser.addOption(checkOption);

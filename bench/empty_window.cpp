@@ -1,8 +1,11 @@
 // The baseline for start-up figures: an empty main window that quits once
 // it has painted. With --stay it stays up until closed, so an outside
-// observer can see it mapped.
+// observer can see it mapped. With --text it has a menu bar and a line of
+// text, the least a real window shows, so fonts are loaded as in the game.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -32,8 +35,17 @@ class EmptyWindow : public QMainWindow {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+    bool stay = false;
+    bool text = false;
+    for (int i = 1; i < argc; ++i) {
+        stay = stay || std::strcmp(argv[i], "--stay") == 0;
+        text = text || std::strcmp(argv[i], "--text") == 0;
+    }
     EmptyWindow window(stay);
+    if (text) {
+        window.menuBar()->addMenu("&Game");
+        window.setCentralWidget(new QLabel("Current Score"));
+    }
     window.resize(542, 357);
     window.show();
     return QApplication::exec();

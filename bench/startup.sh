@@ -6,6 +6,8 @@
 #   BRINDLOW_BIN      the game          (default build/app/brindlow)
 #   EMPTY_WINDOW_BIN  the empty window  (default beside the game: ../bench/empty_window)
 #   RUNS              measured runs     (default 5; one unmeasured run warms caches first)
+#   EMPTY_WINDOW_ARGS e.g. --text: the baseline window gets a menu bar and a
+#                     line of text, so it pays for fonts as the game does
 #
 # Times are taken from just before the program is launched to the first
 # frame on screen, found by reading screen pixels every half millisecond:
@@ -212,7 +214,7 @@ def wait_for(test, what, timeout=20.0):
 
 
 env = dict(os.environ, XDG_CONFIG_HOME=config)
-args = [binary] + (["--stay"] if mode == "empty" else [])
+args = [binary] + (["--stay"] + os.environ.get("EMPTY_WINDOW_ARGS", "").split() if mode == "empty" else [])
 start = time.monotonic_ns()
 proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 result = {}
