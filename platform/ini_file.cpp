@@ -134,6 +134,12 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
     }
 }
 
+void IniFile::WriteStrings(const std::vector<ProfileEntry>& entries) {
+    if (!file_.writeStrings(entries)) {
+        throw IniWriteError(displayName_);
+    }
+}
+
 void IniFile::WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
     WriteString(section, key, std::to_string(value));
 }

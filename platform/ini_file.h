@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/profile_file.h"
 
@@ -35,6 +36,10 @@ class IniFile {
     // then unchanged.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, std::int32_t value);
+    // Several keys in one replacement of the file, so that values which
+    // belong together (a player's games and total) are never seen half
+    // written. On IniWriteError none of them is stored.
+    void WriteStrings(const std::vector<ProfileEntry>& entries);
 
   private:
     ProfileFile file_;

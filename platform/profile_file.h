@@ -1,8 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
+
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 // The private-profile service on one real file: "[section]" lines followed by
 // "key=value" lines, with the classic rules (names matched ignoring ASCII
@@ -31,6 +38,10 @@ class ProfileFile {
     // section or the key as needed. False when the file could not be
     // written; the old file is then untouched.
     bool writeString(const std::string& section, const std::string& key, const std::string& value);
+
+    // Sets several keys, in order, with one replacement of the file: after a
+    // crash or a failure either all of them are stored or none is.
+    bool writeStrings(const std::vector<ProfileEntry>& entries);
 
     const std::string& path() const { return path_; }
 
