@@ -51,7 +51,7 @@ QPoint centredOn(QScreen* screen, QSize size) {
 int runBox(QWidget* parent, const std::string& message, DialogType type, DialogButtons buttons,
            const QPoint* corner) {
     ConfirmBox box(parent);
-    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
     switch (type) {
         case DialogType::Information:

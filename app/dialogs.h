@@ -9,6 +9,9 @@ namespace app {
 enum class DialogType { Information, Confirmation, Error };
 enum class DialogButtons { Ok, YesNo };
 
+// The program's name as the player sees it: the title of every box.
+inline constexpr const char* kApplicationTitle = "Brindlow";
+
 // Result numbers of the boxes.
 inline constexpr int kMrOk = 1;
 inline constexpr int kMrCancel = 2;

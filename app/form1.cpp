@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/help_popup.h"
 #include "app/table_widget.h"
@@ -200,8 +201,24 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        // The frame's size is known only once the window is up.
-        QTimer::singleShot(0, this, [this] { centreOnScreen(); });
+        // The frame's size is known only once the window manager has framed
+        // the window, some time after the first show; without a window
+        // manager there is no frame and the first placement stands.
+        centreOnScreen();
+        auto* watch = new QTimer(this);
+        watch->setInterval(20);
+        auto tries = std::make_shared<int>(0);
+        connect(watch, &QTimer::timeout, this, [this, watch, tries] {
+            const bool framed = frameGeometry().size() != geometry().size();
+            if (framed) {
+                centreOnScreen();
+            }
+            if (framed || ++*tries >= 25) {
+                watch->stop();
+                watch->deleteLater();
+            }
+        });
+        watch->start();
     }
 }
 

@@ -47,7 +47,8 @@ int checkInstall(const std::string& helpFile) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("brindlow");
-    QApplication::setApplicationDisplayName("Brindlow");
+    // No display name: Qt would add it to every window title, and the
+    // caption must read exactly "Brindlow - NAME".
     QApplication::setApplicationVersion(BRINDLOW_VERSION);
     QApplication::setDesktopFileName(BRINDLOW_APP_ID);
     QIcon icon(QPixmap::fromImage(cards::programIcon32()));

@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Each test closes its own windows; that must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationDisplayName("Brindlow");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
