@@ -1,5 +1,6 @@
 #include "platform/profile_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -129,17 +131,27 @@ bool makeFolders(std::string folder) {
     return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A temporary file's name: ".", the file's name, "." and then
+// kTempSuffixLength of kLetters.
+constexpr std::string_view kLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTempSuffixLength = 6;
+// No save takes this long, so a temporary file this old was left by one
+// that was killed before its rename.
+constexpr time_t kStaleTempSeconds = 60 * 60;
+
 // Creates a new temporary file next to the target. Unlike mkstemp it asks for
 // mode 0666, so a brand-new statistics file gets what the umask allows, as
 // any ordinary new file would.
 int createTemporary(const std::string& folder, const std::string& name, std::string& tempPath) {
-    static constexpr std::string_view kLetters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
+    // Seeded afresh each time: a generator kept from before a fork would give
+    // parent and child the same names, so the temporary files a killed
+    // process left would be met again and again.
+    std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = folder + "/." + name + ".";
-        for (int i = 0; i < 6; ++i) {
+        for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
             tempPath.push_back(kLetters[pick(random)]);
         }
         const int fd = writeOps().create(tempPath, 0666);
@@ -167,6 +179,31 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Removes the temporary files of this file that killed saves left behind;
+// fresh ones may belong to a save still running in another copy.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefix = "." + name + ".";
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName.size() != prefix.size() + kTempSuffixLength ||
+            !entryName.starts_with(prefix) ||
+            entryName.find_first_not_of(kLetters, prefix.size()) != std::string_view::npos) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && now - st.st_mtime > kStaleTempSeconds) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 // Writes bytes to a temporary file, makes them durable, then renames it over
 // target: readers see either the old file or the new one, never a torn one.
 bool replaceFile(const std::string& target, std::string_view bytes, const mode_t* keepMode) {
@@ -187,6 +224,7 @@ bool replaceFile(const std::string& target, std::string_view bytes, const mode_t
         ::unlink(tempPath.c_str());
         return false;
     }
+    removeStaleTemporaries(folder, name);
     // Makes the rename itself durable. Best effort: the new file is already
     // in place, and some file systems refuse fsync on a folder.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -236,6 +274,12 @@ bool ProfileFile::writeStrings(const std::vector<ProfileEntry>& entries) {
     }
     if (loaded == LoadResult::Loaded && updated == text) {
         return true;  // already stored: nothing to replace
+    }
+    // The rename would get past a read-only file's permission bits; the
+    // player who made it read-only meant it to stay as it is.
+    if (loaded == LoadResult::Loaded &&
+        ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
     }
     if (loaded == LoadResult::Missing && !makeFolders(splitFolder(target).first)) {
         return false;

@@ -5,6 +5,7 @@
 
 namespace platform {
 
+// One key for ProfileFile::writeStrings to set.
 struct ProfileEntry {
     std::string section;
     std::string key;
@@ -24,7 +25,7 @@ struct ProfileEntry {
 // next one; a new section goes at the end of the file. Added lines use the
 // file's line-end style; a new file gets CRLF, the classic format's own.
 // A symbolic link is followed and stays a link; the file's permission bits
-// are kept.
+// are kept, and a file without write permission for us is not written.
 class ProfileFile {
   public:
     explicit ProfileFile(std::string path);

@@ -1,6 +1,7 @@
 #include "records/records.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/ini_file.h"
 
@@ -73,16 +74,20 @@ void Records::RecordGame(bool AtWindow, std::int32_t score) {
 }
 
 void Records::FormClose() {
-    platform::IniFile ini(path_);
+    // The five keys in their order, stored in one replacement of the file:
+    // a crash or a kill between two of them must never leave a player's
+    // games without their total, or a high score under another's name.
+    std::vector<platform::ProfileEntry> entries;
     if (loaded_) {
-        ini.WriteInteger(kGameSection, "high", highScore_);
-        ini.WriteString(kGameSection, "name", highScoreName_);
+        entries.push_back({kGameSection, "high", std::to_string(highScore_)});
+        entries.push_back({kGameSection, "name", highScoreName_});
     }
-    ini.WriteString(kGameSection, "user", userName_);
+    entries.push_back({kGameSection, "user", userName_});
     if (loaded_) {
-        ini.WriteInteger(owner_, "games", gamesPlayed_);
-        ini.WriteInteger(owner_, "total", totalScore_);
+        entries.push_back({owner_, "games", std::to_string(gamesPlayed_)});
+        entries.push_back({owner_, "total", std::to_string(totalScore_)});
     }
+    platform::IniFile(path_).WriteStrings(entries);
 }
 
 void Records::signInAs(const std::string& enteredName) {

@@ -44,8 +44,8 @@ class Records {
     void HighScores1Click();
     // Counts a finished game with its final score.
     void RecordGame(bool AtWindow, std::int32_t score);
-    // Writes what the close writes. Throws platform::IniWriteError; the
-    // writes after the failing one are then skipped.
+    // Writes what the close writes, all or nothing. Throws
+    // platform::IniWriteError, and then the file is as it was.
     void FormClose();
     // The same writes as the close, made after every recorded game.
     void saveRecords() { FormClose(); }

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Memcheck over the real window, offscreen: start-up, plays, Undo, Game/New,
+# Change User, blocked games and the close, from the main build's tests.
+# Any memory error, or a definite leak outside the suppressed system
+# libraries, fails the check.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BRINDLOW_BUILD_DIR:-$here/build}"
+export QT_QPA_PLATFORM=offscreen
+# A short session: memcheck runs it some fifty times slower.
+export BRINDLOW_SESSION_EVENTS="${BRINDLOW_SESSION_EVENTS:-5000}"
+
+memcheck=(valgrind --tool=memcheck --error-exitcode=1 --leak-check=full
+          --errors-for-leak-kinds=definite --show-leak-kinds=definite
+          --suppressions="$here/scripts/checks/valgrind.supp" --num-callers=40 -q)
+
+status=0
+for test in window_play_test long_session_test signal_test; do
+    program="$build/tests/$test"
+    if [[ ! -x "$program" ]]; then
+        echo "$test: not built in $build" >&2
+        status=1
+        continue
+    fi
+    start=$SECONDS
+    if "${memcheck[@]}" "$program" --gtest_brief=1 >"$build/memcheck-$test.log" 2>&1; then
+        echo "$test: clean under memcheck ($((SECONDS - start)) s)"
+    else
+        echo "$test: memcheck found problems ($((SECONDS - start)) s):" >&2
+        grep -E "^==[0-9]+==|Failure|FAILED" "$build/memcheck-$test.log" | head -n 80 >&2
+        status=1
+    fi
+done
+exit "$status"

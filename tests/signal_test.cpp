@@ -1,0 +1,117 @@
+// Logout, Ctrl+C or a kill's SIGTERM close the real window the normal way,
+// so what the player did since the last save reaches the file.
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "app/signal_closer.h"
+#include "platform/ini_file.h"
+#include "platform/write_ops.h"
+#include "tests/support/window_fixture.h"
+
+using testing_support::WindowFixture;
+
+namespace {
+
+std::string stored(const WindowFixture& w, const std::string& section, const std::string& key) {
+    return platform::IniFile(w.statsPath).ReadString(section, key, "<missing>");
+}
+
+// What main() does on a signal: close the window, and end only if it closed.
+struct Closer {
+    explicit Closer(WindowFixture& w)
+        : closer([this, &w] {
+              ++received;
+              if (w.form->close()) {
+                  ++quits;
+              }
+          }) {}
+    int received = 0;
+    int quits = 0;
+    app::SignalCloser closer;
+};
+
+// TESTER finishes a game (saved at once), then Change User signs ZOE in:
+// from then on the file is behind the window until it closes.
+void playThenChangeUser(WindowFixture& w) {
+    w.table().Score = 40;
+    w.form->New1->trigger();
+    w.dialogs.names.push_back(std::string("zoe"));
+    w.form->HighScores1->trigger();
+    ASSERT_EQ(stored(w, "game", "user"), "TESTER");
+    ASSERT_EQ(stored(w, "ZOE", "games"), "<missing>");
+}
+
+void expectEverythingStored(const WindowFixture& w) {
+    EXPECT_EQ(stored(w, "game", "user"), "ZOE");
+    EXPECT_EQ(stored(w, "game", "high"), "40");
+    EXPECT_EQ(stored(w, "game", "name"), "TESTER");
+    EXPECT_EQ(stored(w, "TESTER", "games"), "1");
+    EXPECT_EQ(stored(w, "TESTER", "total"), "40");
+    EXPECT_EQ(stored(w, "ZOE", "games"), "0");
+    EXPECT_EQ(stored(w, "ZOE", "total"), "0");
+}
+
+class SignalTest : public testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, ClosesTheWindowOnceAndLosesNothing) {
+    WindowFixture w;
+    playThenChangeUser(w);
+    Closer closer(w);
+
+    ASSERT_EQ(std::raise(GetParam()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 0; }, 2000));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(closer.received, 1);
+    EXPECT_EQ(closer.quits, 1);
+    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_FALSE(w.form->isVisible());
+    expectEverythingStored(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& p) {
+                             return std::string(p.param == SIGTERM  ? "Term"
+                                                : p.param == SIGINT ? "Int"
+                                                                    : "Hup");
+                         });
+
+// Every file replacement fails, as on a full disk.
+class DiskFull : public platform::WriteOps {
+  public:
+    int create(const std::string&, mode_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST(SignalCloseTest, ASignalOnAFullDiskKeepsTheWindowAndTheNextOneWrites) {
+    WindowFixture w;
+    playThenChangeUser(w);
+    Closer closer(w);
+    {
+        DiskFull full;
+        platform::WriteOps* const previous = platform::setWriteOps(&full);
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 0; }, 2000));
+        platform::setWriteOps(previous);
+    }
+    EXPECT_EQ(closer.quits, 0);
+    EXPECT_TRUE(w.form->isVisible());
+    ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u);
+    EXPECT_EQ(w.dialogs.ofKind("Error")[0].text, "Unable to write to brindlow.ini.");
+    EXPECT_EQ(stored(w, "game", "user"), "TESTER");
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 1; }, 2000));
+    EXPECT_EQ(closer.quits, 1);
+    EXPECT_EQ(w.form->closeHandlerRuns(), 2);
+    EXPECT_FALSE(w.form->isVisible());
+    expectEverythingStored(w);
+}
+
+}  // namespace
