@@ -44,6 +44,17 @@ std::int32_t stored(const WindowFixture& w, const char* section, const char* key
     return platform::IniFile(w.statsPath).ReadInteger(section, key, -12345);
 }
 
+// Starts the window with its statistics folder blocked by a regular file,
+// so every save fails until the blocker is removed; returns the blocker.
+std::string startUnwritable(WindowFixture& w) {
+    const std::string blocker = w.dir.file("cfg");
+    testing_support::writeAll(blocker, "not a folder");
+    w.statsPath = blocker + "/brindlow.ini";
+    w.open();
+    w.waitForStart();
+    return blocker;
+}
+
 }  // namespace
 
 TEST(GameEndWindowTest, BlockedGameCongratulatesThenAsksAtTheSamePoint) {
@@ -146,12 +157,7 @@ TEST(GameEndWindowTest, ChangeUserKeepsTheOutgoingPlayersGames) {
 
 TEST(GameEndWindowTest, FailedWriteAtExitKeepsTheWindowOpenAndExitWritesAgain) {
     WindowFixture w(false);
-    // The file's folder is a regular file until the fault is mended.
-    const std::string blocker = w.dir.file("cfg");
-    testing_support::writeAll(blocker, "not a folder");
-    w.statsPath = blocker + "/brindlow.ini";
-    w.open();
-    w.waitForStart();
+    const std::string blocker = startUnwritable(w);
     w.form->Exit1->trigger();
     EXPECT_TRUE(w.form->isVisible());
     ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u);
@@ -215,11 +221,7 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
 
 TEST(GameEndWindowTest, FailedSaveAfterAGameIsShownAndTheGameGoesOn) {
     WindowFixture w(false);
-    const std::string blocker = w.dir.file("cfg");
-    testing_support::writeAll(blocker, "not a folder");
-    w.statsPath = blocker + "/brindlow.ini";
-    w.open();
-    w.waitForStart();
+    startUnwritable(w);
     ASSERT_TRUE(playUntilBlocked(w));
     w.dialogs.calls.clear();
     w.dialogs.boxAnswers = {app::kMrYes};
