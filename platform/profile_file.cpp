@@ -104,7 +104,7 @@ bool resolveLinks(const std::string& path, std::string& target) {
         if (link.front() == '/') {
             target = link;
         } else {
-            target = splitFolder(target).first + "/" + link;
+            target = splitFolder(target).first.append("/").append(link);
         }
     }
     return false;  // a loop of links
@@ -138,7 +138,7 @@ constexpr std::string_view kLetters =
 constexpr std::size_t kTempSuffixLength = 6;
 // No save takes this long, so a temporary file this old was left by one
 // that was killed before its rename.
-constexpr time_t kStaleTempSeconds = 60 * 60;
+constexpr time_t kStaleTempSeconds = time_t{60} * 60;
 
 // Creates a new temporary file next to the target. Unlike mkstemp it asks for
 // mode 0666, so a brand-new statistics file gets what the umask allows, as
@@ -150,7 +150,8 @@ int createTemporary(const std::string& folder, const std::string& name, std::str
     std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + name + ".";
+        tempPath = folder;
+        tempPath.append("/.").append(name).append(".");
         for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
             tempPath.push_back(kLetters[pick(random)]);
         }
