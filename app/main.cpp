@@ -42,6 +42,25 @@ int checkInstall(const std::string& helpFile) {
     return ok ? 0 : 1;
 }
 
+// The icon as the build drew it into the program's resources; drawn here
+// only when a build left them out.
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {32, 256}) {
+        const QString path = QStringLiteral(":/icons/%1x%1/apps/%2.png")
+                                 .arg(size)
+                                 .arg(QStringLiteral(BRINDLOW_APP_ID));
+        if (QFileInfo::exists(path)) {
+            icon.addFile(path, QSize(size, size));
+        }
+    }
+    if (icon.isNull()) {
+        icon.addPixmap(QPixmap::fromImage(cards::programIcon32()));
+        icon.addPixmap(QPixmap::fromImage(cards::programIconLarge(256)));
+    }
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,9 +70,7 @@ int main(int argc, char** argv) {
     // caption must read exactly "Brindlow - NAME".
     QApplication::setApplicationVersion(BRINDLOW_VERSION);
     QApplication::setDesktopFileName(BRINDLOW_APP_ID);
-    QIcon icon(QPixmap::fromImage(cards::programIcon32()));
-    icon.addPixmap(QPixmap::fromImage(cards::programIconLarge(256)));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(programIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Brindlow, a patience card game.");

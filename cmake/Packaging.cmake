@@ -23,6 +23,13 @@ add_custom_command(
 add_custom_target(brindlow_icon_files ALL DEPENDS ${BRINDLOW_ICON_FILES})
 # An install after building only the game still has its icons.
 add_dependencies(brindlow brindlow_icon_files)
+# The window icon is built in too: decoding two small images at start-up is
+# far cheaper than drawing them before the first frame.
+qt_add_resources(brindlow brindlow_window_icons
+    PREFIX "/icons"
+    BASE ${BRINDLOW_ICON_DIR}
+    FILES ${BRINDLOW_ICON_DIR}/32x32/apps/${BRINDLOW_APP_ID}.png
+          ${BRINDLOW_ICON_DIR}/256x256/apps/${BRINDLOW_APP_ID}.png)
 
 configure_file(${PROJECT_SOURCE_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml @ONLY)
