@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/ini_file.h"
@@ -212,6 +213,10 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
+        // A negative coordinate centres the box on that axis only.
+        const QRect area = box->screen()->availableGeometry();
+        EXPECT_NEAR(box->x(), area.x() + (area.width() - box->width()) / 2, 1);
+        EXPECT_EQ(box->y(), 40);
         QTest::keyClick(box, Qt::Key_Return);  // Yes is the default
     });
     EXPECT_EQ(dialogs.MessageDlgPos("Abort current game?", app::DialogType::Confirmation,
