@@ -40,7 +40,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The components, under the names players' documentation has used.
+    // The components, named by kind and number.
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Game1 = nullptr;
     QAction* New1 = nullptr;

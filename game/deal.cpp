@@ -24,9 +24,9 @@ void Game::Shuffle() {
 
     lastSeed_ = Random::seedFor(clock_());
     random_.seed(lastSeed_);
-    // The partner is drawn from the whole deck at every step: that is how
-    // every deal players know was made, so it must not become a textbook
-    // shuffle.
+    // The partner is drawn from the whole deck at every step, not from the
+    // cards not yet placed: a seed must always give the same table, so this
+    // exact sequence of draws must never become a textbook shuffle.
     for (int i = 1; i <= kDeckSize; ++i) {
         const std::uint32_t j = random_.below(kDeckSize) + 1u;
         std::swap(t.Deck[i], t.Deck[j]);

@@ -12,8 +12,8 @@ struct Band {
     int below;  // excluded
 };
 
-// The first two bands are 79 and 72 pixels wide: the two leftmost pixel
-// columns of column 2's cards belong to column 1, as players know it.
+// Not an even 75 each: the first two bands are 79 and 72 pixels wide, so the
+// two leftmost pixel columns of column 2's cards belong to column 1.
 constexpr std::array<Band, kColumnCount> kBands{{
     {8, 87},
     {87, 159},
