@@ -43,6 +43,8 @@ constexpr int kLabelHeight = 13;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const Place& at) {
     auto* label = new QLabel(text, parent);
+    // Player names reach this label: never read them as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setGeometry(at.left, at.top, at.width, at.height);
     label->setAccessibleName(text);
@@ -51,6 +53,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName, const Place& at) {
     auto* box = new QLabel("0", parent);
+    box->setTextFormat(Qt::PlainText);
     box->setObjectName(name);
     box->setGeometry(at.left, at.top, at.width, at.height);
     box->setFrameStyle(QFrame::Panel | QFrame::Sunken);

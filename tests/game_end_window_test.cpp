@@ -156,6 +156,18 @@ TEST(GameEndWindowTest, ChangeUserKeepsTheOutgoingPlayersGames) {
     EXPECT_NE(readAll(w.statsPath).find("user=BOB"), std::string::npos);
 }
 
+TEST(GameEndWindowTest, PlayerNamesAreShownAsTheyAreNeverAsMarkup) {
+    WindowFixture w(false);
+    w.dialogs.names.push_back(std::string("<b>x</b>&<img src=/etc/passwd>"));
+    w.open();
+    w.waitForStart();
+    w.table().Score = 5;
+    w.form->New1->trigger();  // a new high score: the holder's name is shown
+    EXPECT_EQ(w.form->Label4->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w.form->Label4->text(), "High Score [<B>X</B>&<IMG SRC=/ETC/PASSWD>]");
+    EXPECT_EQ(w.form->windowTitle(), "Brindlow - <B>X</B>&<IMG SRC=/ETC/PASSWD>");
+}
+
 TEST(GameEndWindowTest, FailedWriteAtExitKeepsTheWindowOpenAndExitWritesAgain) {
     WindowFixture w(false);
     const std::string blocker = startUnwritable(w);
