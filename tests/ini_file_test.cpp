@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +22,6 @@ namespace {
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "brindlow-ini-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
-};
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ParseProfileIntegerTest, FollowsTheClassicRules) {
     struct Case {
@@ -108,7 +85,7 @@ TEST(ParseProfileIntegerTest, FollowsTheClassicRules) {
 }
 
 TEST(IniFileTest, ReadsIntegersFromTheFile) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
     std::ofstream(path, std::ios::binary) << "[game]\r\nhigh=0x1A\r\nbad=12abc\r\nempty=\r\n"
                                              "quoted=\" -3\"\r\nspaced =  42  \r\n";
@@ -129,12 +106,13 @@ TEST(IniFileTest, ReadsIntegersFromTheFile) {
 }
 
 TEST(IniFileTest, WritesIntegersAsDecimal) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
     IniFile ini(path);
     for (const std::int32_t value : {0, 26, -5, kMin, kMax}) {
         ini.WriteInteger("BOB", "total", value);
-        EXPECT_EQ(readBytes(path), "[BOB]\r\ntotal=" + std::to_string(value) + "\r\n");
+        EXPECT_EQ(testing_support::readAll(path),
+                  "[BOB]\r\ntotal=" + std::to_string(value) + "\r\n");
         EXPECT_EQ(ini.ReadInteger("bob", "total", 77), value);
     }
     ini.WriteString("game", "name", "BOB");
@@ -143,7 +121,7 @@ TEST(IniFileTest, WritesIntegersAsDecimal) {
 }
 
 TEST(IniFileTest, FailedWriteThrowsWithTheFileName) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string plain = dir / "plain";
     std::ofstream(plain, std::ios::binary) << "[game]\nhigh=1\n";
     struct Case {
@@ -166,7 +144,7 @@ TEST(IniFileTest, FailedWriteThrowsWithTheFileName) {
         }
         EXPECT_THROW(ini.WriteString("game", "name", "X"), IniWriteError);
     }
-    EXPECT_EQ(readBytes(plain), "[game]\nhigh=1\n");
+    EXPECT_EQ(testing_support::readAll(plain), "[game]\nhigh=1\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/profile_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -20,45 +21,6 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test, removed afterwards even when a test made parts of
-// it read-only.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "brindlow-profile-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder";
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) {
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-            }
-        }
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every name in a folder, so a test can see that no temporary file was left.
 std::vector<std::string> entriesOf(const fs::path& folder) {
@@ -101,9 +63,9 @@ class ProfileReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ProfileReadTest, ReadsTheValue) {
     const ReadCase& c = GetParam();
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
-    writeBytes(path, c.text);
+    testing_support::writeAll(path, c.text);
     EXPECT_EQ(ProfileFile(path).getString(c.section, c.key, kDefault), c.expected);
 }
 
@@ -162,13 +124,13 @@ class ProfileWriteTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(ProfileWriteTest, WritesTheBytes) {
     const WriteCase& c = GetParam();
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
     if (c.before) {
-        writeBytes(path, *c.before);
+        testing_support::writeAll(path, *c.before);
     }
     ASSERT_TRUE(ProfileFile(path).writeString(c.section, c.key, c.value));
-    EXPECT_EQ(readBytes(path), c.after);
+    EXPECT_EQ(testing_support::readAll(path), c.after);
 }
 
 const WriteCase kWriteCases[] = {
@@ -230,7 +192,7 @@ TEST(ProfileFileTest, PlayerNamesRoundTrip) {
         {"'QUOTED'", "'QUOTED'"},
         {"\"Q\"", "\"Q\""},
     };
-    TempFolder dir;
+    testing_support::TempDir dir;
     ProfileFile file(dir / "brindlow.ini");
     for (const Case& c : cases) {
         ASSERT_TRUE(file.writeString(c.written, "name", c.written)) << c.readBack;
@@ -242,13 +204,13 @@ TEST(ProfileFileTest, PlayerNamesRoundTrip) {
 }
 
 TEST(ProfileFileTest, ReadsAtMost1023Characters) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
     const std::string ascii(1500, 'a');
     // A two-byte letter straddling the limit is dropped whole.
     const std::string accented = std::string(1022, 'b') + "\xC3\xA9" + "c";
-    writeBytes(path, "[a]\nlong=" + ascii + "\nexact=" + std::string(1023, 'e') +
-                         "\naccented=" + accented + "\n");
+    testing_support::writeAll(path, "[a]\nlong=" + ascii + "\nexact=" + std::string(1023, 'e') +
+                                        "\naccented=" + accented + "\n");
     const ProfileFile file(path);
     EXPECT_EQ(file.getString("a", "long", ""), std::string(1023, 'a'));
     EXPECT_EQ(file.getString("a", "exact", ""), std::string(1023, 'e'));
@@ -256,9 +218,9 @@ TEST(ProfileFileTest, ReadsAtMost1023Characters) {
 }
 
 TEST(ProfileFileTest, UnreadableFilesReadAsMissing) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     fs::create_directory(dir / "folder.ini");
-    writeBytes(dir / "plain", "x");
+    testing_support::writeAll(dir / "plain", "x");
     EXPECT_EQ(ProfileFile(dir / "none.ini").getString("a", "x", kDefault), kDefault);
     EXPECT_EQ(ProfileFile(dir / "folder.ini").getString("a", "x", kDefault), kDefault);
     EXPECT_EQ(ProfileFile(dir / "plain/sub.ini").getString("a", "x", kDefault), kDefault);
@@ -266,7 +228,7 @@ TEST(ProfileFileTest, UnreadableFilesReadAsMissing) {
 }
 
 TEST(ProfileFileTest, SurvivesGarbageAndHugeFiles) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
     ProfileFile file(path);
 
@@ -275,20 +237,20 @@ TEST(ProfileFileTest, SurvivesGarbageAndHugeFiles) {
     for (char& c : garbage) {
         c = static_cast<char>(random() & 0xFF);
     }
-    writeBytes(path, garbage);
+    testing_support::writeAll(path, garbage);
     file.getString("game", "high", kDefault);
     ASSERT_TRUE(file.writeString("game", "high", "1"));
     EXPECT_EQ(file.getString("game", "high", kDefault), "1");
-    EXPECT_EQ(readBytes(path).substr(0, garbage.size()), garbage);
+    EXPECT_EQ(testing_support::readAll(path).substr(0, garbage.size()), garbage);
 
     // UTF-16 text is bytes like any other: nothing in it matches.
-    writeBytes(path, "\xFF\xFE[\0g\0]\0\r\0\n\0x\0=\0001\0"s);
+    testing_support::writeAll(path, "\xFF\xFE[\0g\0]\0\r\0\n\0x\0=\0001\0"s);
     EXPECT_EQ(file.getString("g", "x", kDefault), kDefault);
 
     // One enormous line, then a real section.
     std::string huge(100u << 20, 'z');
     huge += "\n[game]\nhigh=42\n";
-    writeBytes(path, huge);
+    testing_support::writeAll(path, huge);
     huge.clear();
     EXPECT_EQ(file.getString("game", "high", kDefault), "42");
     ASSERT_TRUE(file.writeString("game", "high", "43"));
@@ -297,54 +259,53 @@ TEST(ProfileFileTest, SurvivesGarbageAndHugeFiles) {
 }
 
 TEST(ProfileFileTest, CreatesTheFolders) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "a/b/c/brindlow.ini";
     ASSERT_TRUE(ProfileFile(path).writeString("game", "user", "ANN"));
-    EXPECT_EQ(readBytes(path), "[game]\r\nuser=ANN\r\n");
+    EXPECT_EQ(testing_support::readAll(path), "[game]\r\nuser=ANN\r\n");
     EXPECT_EQ(modeOf(dir / "a/b"), 0755 & ~currentUmask());
     EXPECT_EQ(modeOf(path), 0666 & ~currentUmask());
-    EXPECT_EQ(entriesOf(dir.path() / "a/b/c"), std::vector<std::string>{"brindlow.ini"});
+    EXPECT_EQ(entriesOf(dir / "a/b/c"), std::vector<std::string>{"brindlow.ini"});
 }
 
 TEST(ProfileFileTest, KeepsPermissionBits) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     const std::string path = dir / "brindlow.ini";
     for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
-        writeBytes(path, "[game]\nhigh=1\n");
+        testing_support::writeAll(path, "[game]\nhigh=1\n");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         ASSERT_TRUE(ProfileFile(path).writeString("game", "high", "2"));
         EXPECT_EQ(modeOf(path), mode);
-        EXPECT_EQ(readBytes(path), "[game]\nhigh=2\n");
+        EXPECT_EQ(testing_support::readAll(path), "[game]\nhigh=2\n");
     }
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
 }
 
 TEST(ProfileFileTest, FollowsSymbolicLinks) {
-    TempFolder dir;
+    testing_support::TempDir dir;
     fs::create_directory(dir / "real");
     fs::create_directory(dir / "links");
-    writeBytes(dir / "real/stats.ini", "[game]\nhigh=1\n");
+    testing_support::writeAll(dir / "real/stats.ini", "[game]\nhigh=1\n");
     // A relative link, resolved against the link's own folder.
     fs::create_symlink("../real/stats.ini", dir / "links/brindlow.ini");
     ASSERT_TRUE(ProfileFile(dir / "links/brindlow.ini").writeString("game", "high", "2"));
     EXPECT_TRUE(fs::is_symlink(dir / "links/brindlow.ini"));
-    EXPECT_EQ(readBytes(dir / "real/stats.ini"), "[game]\nhigh=2\n");
+    EXPECT_EQ(testing_support::readAll(dir / "real/stats.ini"), "[game]\nhigh=2\n");
 
     // A dangling link: the file it names is created, in a new folder too.
     fs::create_symlink(dir / "new/made.ini", dir / "links/dangling.ini");
     ASSERT_TRUE(ProfileFile(dir / "links/dangling.ini").writeString("game", "high", "3"));
     EXPECT_TRUE(fs::is_symlink(dir / "links/dangling.ini"));
-    EXPECT_EQ(readBytes(dir / "new/made.ini"), "[game]\r\nhigh=3\r\n");
+    EXPECT_EQ(testing_support::readAll(dir / "new/made.ini"), "[game]\r\nhigh=3\r\n");
     EXPECT_EQ(ProfileFile(dir / "links/dangling.ini").getString("game", "high", ""), "3");
 
-    EXPECT_EQ(entriesOf(dir.path() / "real"), std::vector<std::string>{"stats.ini"});
-    EXPECT_EQ(entriesOf(dir.path() / "links"),
-              (std::vector<std::string>{"brindlow.ini", "dangling.ini"}));
+    EXPECT_EQ(entriesOf(dir / "real"), std::vector<std::string>{"stats.ini"});
+    EXPECT_EQ(entriesOf(dir / "links"), (std::vector<std::string>{"brindlow.ini", "dangling.ini"}));
 }
 
 TEST(ProfileFileTest, FailsWithoutTouchingAnything) {
-    TempFolder dir;
-    writeBytes(dir / "plain", "not a folder");
+    testing_support::TempDir dir;
+    testing_support::writeAll(dir / "plain", "not a folder");
     fs::create_directory(dir / "folder.ini");
     fs::create_symlink("loop.ini", dir / "loop.ini");
     const std::vector<std::string> paths = {
@@ -357,7 +318,7 @@ TEST(ProfileFileTest, FailsWithoutTouchingAnything) {
     for (const std::string& path : paths) {
         EXPECT_FALSE(ProfileFile(path).writeString("game", "high", "1")) << path;
     }
-    EXPECT_EQ(readBytes(dir / "plain"), "not a folder");
+    EXPECT_EQ(testing_support::readAll(dir / "plain"), "not a folder");
     EXPECT_TRUE(fs::is_empty(dir / "folder.ini"));
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"folder.ini", "loop.ini", "plain"}));
 }
@@ -366,17 +327,17 @@ TEST(ProfileFileTest, ReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which writes into read-only folders anyway";
     }
-    TempFolder dir;
+    testing_support::TempDir dir;
     fs::create_directory(dir / "locked");
     const std::string path = dir / "locked/brindlow.ini";
     const std::string old = "[game]\r\nhigh=1\r\n; note\r\n";
-    writeBytes(path, old);
+    testing_support::writeAll(path, old);
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
     ProfileFile file(path);
     EXPECT_FALSE(file.writeString("game", "high", "2"));
     EXPECT_FALSE(file.writeString("other", "x", "1"));
-    EXPECT_EQ(readBytes(path), old);
-    EXPECT_EQ(entriesOf(dir.path() / "locked"), std::vector<std::string>{"brindlow.ini"});
+    EXPECT_EQ(testing_support::readAll(path), old);
+    EXPECT_EQ(entriesOf(dir / "locked"), std::vector<std::string>{"brindlow.ini"});
 
     // A file that cannot be read is never replaced blindly.
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
@@ -384,7 +345,7 @@ TEST(ProfileFileTest, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(file.getString("game", "high", kDefault), kDefault);
     EXPECT_FALSE(file.writeString("game", "high", "2"));
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(testing_support::readAll(path), old);
 }
 
 struct PathCase {
