@@ -30,6 +30,8 @@
 
 namespace {
 
+using testing_support::entriesOf;
+
 namespace fs = std::filesystem;
 using testing_support::readAll;
 using testing_support::TempDir;
@@ -81,15 +83,6 @@ void expectEverythingSaved(const std::string& path) {
     EXPECT_EQ(stored(path, "ZED", "games"), "3");
     EXPECT_EQ(stored(path, "ZED", "total"), "90");
     EXPECT_TRUE(readAll(path).starts_with("; kept as it is\r\n[game]\r\n")) << readAll(path);
-}
-
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const std::string kSaveError = "Unable to write to brindlow.ini";

@@ -22,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every name in a folder, so a test can see that no temporary file was left.
-std::vector<std::string> entriesOf(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_support::entriesOf;
 
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
