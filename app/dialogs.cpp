@@ -105,17 +105,26 @@ int runBox(QWidget* parent, const std::string& message, DialogType type, DialogB
 }  // namespace
 
 int QtDialogs::MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) {
+    if (abandoned_) {
+        return kMrCancel;
+    }
     return runBox(parent_, message, type, buttons, nullptr);
 }
 
 int QtDialogs::MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons,
                              int x, int y) {
+    if (abandoned_) {
+        return kMrCancel;
+    }
     const QPoint corner(x, y);
     return runBox(parent_, message, type, buttons, &corner);
 }
 
 bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                            std::string& value) {
+    if (abandoned_) {
+        return false;
+    }
     QDialog dialog(parent_);
     dialog.setObjectName("InputQuery");
     dialog.setWindowTitle(QString::fromStdString(caption));
@@ -145,7 +154,47 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
 }
 
 void QtDialogs::ShowError(const std::string& message) {
-    runBox(parent_, message, DialogType::Error, DialogButtons::Ok, nullptr);
+    if (!abandoned_) {
+        runBox(parent_, message, DialogType::Error, DialogButtons::Ok, nullptr);
+    }
+}
+
+FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
+    if (abandoned_) {
+        return FailedSaveChoice::Quit;
+    }
+    ConfirmBox box(parent_);
+    box.setObjectName("FailedSave");
+    box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    box.setIcon(QMessageBox::Critical);
+    box.setText(QString::fromStdString(message));
+    QPushButton* retry = box.addButton(QMessageBox::Retry);
+    QPushButton* quit = box.addButton("&Quit Without Saving", QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(stay);
+    box.adjustSize();
+    box.move(centredOn(screenFor(parent_), box.sizeHint()));
+    box.exec();
+    if (abandoned_ || box.clickedButton() == quit) {
+        return FailedSaveChoice::Quit;
+    }
+    if (!box.closedByWindow() && box.clickedButton() == retry) {
+        return FailedSaveChoice::Retry;
+    }
+    return FailedSaveChoice::Stay;
+}
+
+void QtDialogs::abandon() {
+    abandoned_ = true;
+    // Each box's own loop ends as it closes; whoever asked then gets the
+    // dismissed answer and opens no other.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget);
+            dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
 }
 
 }  // namespace app

@@ -8,6 +8,8 @@ namespace app {
 
 enum class DialogType { Information, Confirmation, Error };
 enum class DialogButtons { Ok, YesNo };
+// What the player chose when the close could not save.
+enum class FailedSaveChoice { Retry, Quit, Stay };
 
 // The program's name as the player sees it: the title of every box.
 inline constexpr const char* kApplicationTitle = "Brindlow";
@@ -37,6 +39,13 @@ class Dialogs {
                             std::string& value) = 0;
     // The error box for an error no handler dealt with.
     virtual void ShowError(const std::string& message) = 0;
+    // The error box of a close that could not save: Retry (the default),
+    // Quit Without Saving, or Cancel (also Escape and the close button) to
+    // stay.
+    virtual FailedSaveChoice AskAfterFailedSave(const std::string& message) = 0;
+    // The program is ending without the player: the open boxes close, and
+    // from now on every box answers at once as if dismissed.
+    virtual void abandon() = 0;
 };
 
 // The Qt boxes, owned by nobody: each is made for one question.
@@ -52,9 +61,12 @@ class QtDialogs : public Dialogs {
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     void ShowError(const std::string& message) override;
+    FailedSaveChoice AskAfterFailedSave(const std::string& message) override;
+    void abandon() override;
 
   private:
     QWidget* parent_;
+    bool abandoned_ = false;
 };
 
 }  // namespace app

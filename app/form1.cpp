@@ -10,12 +10,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <memory>
 
 #include "app/help_popup.h"
 #include "app/table_widget.h"
+#include "platform/ini_file.h"
 
 namespace app {
 
@@ -64,6 +67,29 @@ QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName
     return box;
 }
 
+// The error box's text: the message with its full stop, then, for a failed
+// save, which file and why.
+std::string errorText(const std::exception& error) {
+    std::string text = std::string(error.what()) + ".";
+    if (const auto* failed = dynamic_cast<const platform::IniWriteError*>(&error)) {
+        if (const std::string detail = failed->detail(); !detail.empty()) {
+            text.append("\n\n").append(detail);
+        }
+    }
+    return text;
+}
+
+// The one line a save that failed without a window leaves on standard error.
+std::string errorLine(const std::exception& error) {
+    std::string line = error.what();
+    if (const auto* failed = dynamic_cast<const platform::IniWriteError*>(&error)) {
+        if (const std::string detail = failed->detail(); !detail.empty()) {
+            line.append(" (").append(detail).append(")");
+        }
+    }
+    return line;
+}
+
 // A box keeps its fixed name, so the figure it shows goes to screen readers
 // as its description (which also tells them it changed).
 void showInBox(QLabel* box, const QString& text) {
@@ -107,6 +133,21 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
+
+#if QT_CONFIG(sessionmanager)
+    // At logout the records are saved while the desktop asks, with no box
+    // for it to wait on.
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager&) {
+            try {
+                records_->saveRecords();
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "brindlow: %s\n", errorLine(error).c_str());
+            }
+        },
+        Qt::DirectConnection);
+#endif
 
     FormCreate();
 }
@@ -177,7 +218,7 @@ void TForm1::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        deps_.dialogs.ShowError(std::string(error.what()) + ".");
+        deps_.dialogs.ShowError(errorText(error));
     }
 }
 
@@ -287,14 +328,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+#if QT_CONFIG(sessionmanager)
+    // The desktop is logging out: it must not wait on a box.
+    if (qApp->isSavingSession()) {
+        if (const auto failure = endWithoutAsking()) {
+            std::fprintf(stderr, "brindlow: %s\n", failure->c_str());
+        }
+        event->accept();
+        return;
+    }
+#endif
     ++closeRuns_;
-    try {
-        records_->FormClose();
-    } catch (const std::exception& error) {
-        // The records are not safe yet: stay open so a later close can
-        // write them again.
+    if (!saveBeforeClosing()) {
         event->ignore();
-        deps_.dialogs.ShowError(std::string(error.what()) + ".");
         return;
     }
     closed_ = true;
@@ -302,6 +348,45 @@ void TForm1::closeEvent(QCloseEvent* event) {
         help_->close();
     }
     event->accept();
+}
+
+bool TForm1::saveBeforeClosing() {
+    for (;;) {
+        try {
+            records_->FormClose();
+            return true;
+        } catch (const std::exception& error) {
+            switch (deps_.dialogs.AskAfterFailedSave(errorText(error))) {
+                case FailedSaveChoice::Retry:
+                    continue;
+                case FailedSaveChoice::Quit:
+                    return true;
+                case FailedSaveChoice::Stay:
+                    // A later close writes everything again.
+                    return false;
+            }
+        }
+    }
+}
+
+std::optional<std::string> TForm1::endWithoutAsking() {
+    if (closed_) {
+        return std::nullopt;
+    }
+    ++closeRuns_;
+    closed_ = true;
+    std::optional<std::string> failure;
+    try {
+        records_->FormClose();
+    } catch (const std::exception& error) {
+        failure = errorLine(error);
+    }
+    deps_.dialogs.abandon();
+    if (help_ != nullptr) {
+        help_->close();
+    }
+    close();
+    return failure;
 }
 
 void TForm1::showScore(std::int32_t score) {
@@ -322,10 +407,14 @@ void TForm1::closeWindow() {
 }
 
 void TForm1::recordGame(bool atWindow) {
-    records_->RecordGame(atWindow, game_->table().Score);
-    // Saved at once, so a crash or a killed session loses no finished game;
-    // a failed save is reported and the game goes on.
+    const bool highScore = records_->RecordGame(game_->table().Score);
+    // Saved before any box, so a crash or a killed session while one is
+    // open loses no finished game; a failed save is reported and the game
+    // goes on.
     guarded([&] { records_->saveRecords(); });
+    if (highScore && !closed_) {
+        congratulate(atWindow);
+    }
 }
 
 bool TForm1::promptName(std::string& name) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/dialogs.h"
@@ -82,6 +83,10 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Places the window centred on its screen, never above or left of the
     // screen's corner.
     void centreOnScreen();
+    // A signal or the session's end: one save, no box, and the window goes.
+    // Any box still open answers at once. Returns the line to report when
+    // the save failed.
+    std::optional<std::string> endWithoutAsking();
 
     // GameHost
     void showScore(std::int32_t score) override;
@@ -96,7 +101,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void setAverageText(const std::string& text) override;
     void setHighScoreText(const std::string& text) override;
     void setHighScoreLabel(const std::string& text) override;
-    void congratulate(bool atWindow) override;
     void requestClose() override;
 
   protected:
@@ -109,6 +113,11 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.
     void guarded(const std::function<void()>& handler);
+    // "Congratulations - High Score": at the window when atWindow, else
+    // centred on the screen.
+    void congratulate(bool atWindow);
+    // The close's save; false when the player chose to stay.
+    bool saveBeforeClosing();
     void placeLabel4();
 
     FormDeps deps_;

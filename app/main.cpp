@@ -97,10 +97,14 @@ int main(int argc, char** argv) {
     });
     dialogs.setParent(&form);
 
+    // A signal must end the program whatever it is doing, boxes open
+    // included: one save, and a line on standard error when it failed.
     app::SignalCloser closer([&form] {
-        if (form.close()) {
-            QCoreApplication::exit(0);
+        const auto failure = form.endWithoutAsking();
+        if (failure) {
+            std::fprintf(stderr, "brindlow: %s\n", failure->c_str());
         }
+        QCoreApplication::exit(failure ? 1 : 0);
     });
 
     form.centreOnScreen();

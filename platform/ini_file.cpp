@@ -106,8 +106,40 @@ bool parseProfileInteger(const std::string& text, std::int32_t& out) {
     return true;
 }
 
-IniWriteError::IniWriteError(const std::string& displayName)
-    : std::runtime_error("Unable to write to " + displayName) {}
+namespace {
+
+// The integer rules of a read on the stored text (empty when missing).
+std::int32_t integerOf(const std::string& text, std::int32_t def) {
+    std::int32_t value = def;
+    if (text.empty() || !parseProfileInteger(text, value)) {
+        return def;
+    }
+    return value;
+}
+
+}  // namespace
+
+IniWriteError::IniWriteError(const std::string& displayName, std::string path, std::string reason)
+    : std::runtime_error("Unable to write to " + displayName),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
+
+std::string IniWriteError::detail() const {
+    if (path_.empty() || reason_.empty()) {
+        return path_.empty() ? reason_ : path_;
+    }
+    return path_ + ": " + reason_;
+}
+
+std::string IniSnapshot::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+    return stored_.getString(section, key, def);
+}
+
+std::int32_t IniSnapshot::ReadInteger(const std::string& section, const std::string& key,
+                                      std::int32_t def) const {
+    return integerOf(stored_.getString(section, key, ""), def);
+}
 
 IniFile::IniFile(std::string path, std::string displayName)
     : file_(std::move(path)), displayName_(std::move(displayName)) {}
@@ -119,24 +151,26 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 
 std::int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
                                   std::int32_t def) const {
-    const std::string text = file_.getString(section, key, "");
-    std::int32_t value = def;
-    if (text.empty() || !parseProfileInteger(text, value)) {
-        return def;
-    }
-    return value;
+    return integerOf(file_.getString(section, key, ""), def);
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
-    if (!file_.writeString(section, key, value)) {
-        throw IniWriteError(displayName_);
-    }
+    check(file_.writeString(section, key, value));
 }
 
 void IniFile::WriteStrings(const std::vector<ProfileEntry>& entries) {
-    if (!file_.writeStrings(entries)) {
-        throw IniWriteError(displayName_);
+    check(file_.writeStrings(entries));
+}
+
+void IniFile::Update(const Merge& merge) {
+    check(file_.update(
+        [&merge](const ProfileSnapshot& stored) { return merge(IniSnapshot(stored)); }));
+}
+
+void IniFile::check(const WriteStatus& status) const {
+    if (!status) {
+        throw IniWriteError(displayName_, file_.path(), status.reason);
     }
 }
 

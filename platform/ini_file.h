@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,10 +11,34 @@
 namespace platform {
 
 // Raised when a value cannot be stored. The message is the one the player
-// sees in the error box (without its final full stop).
+// sees in the error box (without its final full stop); the path and the
+// system's reason say which file and why.
 class IniWriteError : public std::runtime_error {
   public:
-    explicit IniWriteError(const std::string& displayName);
+    explicit IniWriteError(const std::string& displayName, std::string path = {},
+                           std::string reason = {});
+    const std::string& path() const { return path_; }
+    const std::string& reason() const { return reason_; }
+    // "path: reason", the line a box or a log puts after the message; empty
+    // when neither is known.
+    std::string detail() const;
+
+  private:
+    std::string path_;
+    std::string reason_;
+};
+
+// What a save found stored, read by the rules of IniFile's reads.
+class IniSnapshot {
+  public:
+    explicit IniSnapshot(const ProfileSnapshot& stored) : stored_(stored) {}
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    std::int32_t ReadInteger(const std::string& section, const std::string& key,
+                             std::int32_t def) const;
+
+  private:
+    const ProfileSnapshot& stored_;
 };
 
 // Typed reads and writes of one profile file. Cheap to create: nothing of the
@@ -40,8 +65,14 @@ class IniFile {
     // belong together (a player's games and total) are never seen half
     // written. On IniWriteError none of them is stored.
     void WriteStrings(const std::vector<ProfileEntry>& entries);
+    // Reads what is stored and writes what merge makes of it, with no other
+    // save of the file in between (see ProfileFile::update).
+    using Merge = std::function<std::vector<ProfileEntry>(const IniSnapshot& stored)>;
+    void Update(const Merge& merge);
 
   private:
+    void check(const WriteStatus& status) const;
+
     ProfileFile file_;
     std::string displayName_;
 };

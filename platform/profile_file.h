@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -12,11 +14,36 @@ struct ProfileEntry {
     std::string value;
 };
 
+// How a write went; on failure, the system's reason in words a player can
+// read ("Permission denied", "Not a regular file").
+struct WriteStatus {
+    bool ok = true;
+    std::string reason;
+    explicit operator bool() const { return ok; }
+};
+
+// A file's text as a save found it, for the save to merge into.
+class ProfileSnapshot {
+  public:
+    explicit ProfileSnapshot(std::string text) : text_(std::move(text)) {}
+    // As ProfileFile::getString, on this text.
+    std::string getString(const std::string& section, const std::string& key,
+                          const std::string& def) const;
+
+  private:
+    std::string text_;
+};
+
 // The private-profile service on one real file: "[section]" lines followed by
 // "key=value" lines, with the classic rules (names matched ignoring ASCII
 // case, first duplicate wins, any line-end style read, every other byte kept
 // on write). Each write replaces the file atomically, so a crash or a full
-// disk leaves either the old or the new file, never a torn one.
+// disk leaves either the old or the new file, never a torn one; only where
+// the folder takes no new file is an existing file rewritten in place.
+//
+// Writes hold an exclusive lock (a lock file beside the file) from the read
+// to the replacement, so saves from several programs at once follow each
+// other and none is lost; the temporary files of killed saves go then too.
 //
 // Names and values are cut at their first NUL and their CR and LF become
 // blanks, on reads and writes alike, so no name can add a line to the file;
@@ -24,8 +51,10 @@ struct ProfileEntry {
 // key of its section, before the blank lines and comments that lead into the
 // next one; a new section goes at the end of the file. Added lines use the
 // file's line-end style; a new file gets CRLF, the classic format's own.
-// A symbolic link is followed and stays a link; the file's permission bits
-// are kept, and a file without write permission for us is not written.
+// A symbolic link is followed and stays a link; the file's permission bits,
+// owner and group are kept, and a file without write permission is not
+// written. Anything but a regular file, or a file too large to be a
+// statistics file, reads as missing and is never written.
 class ProfileFile {
   public:
     explicit ProfileFile(std::string path);
@@ -36,13 +65,19 @@ class ProfileFile {
                           const std::string& def) const;
 
     // Sets key in section to value, creating the file, its folder, the
-    // section or the key as needed. False when the file could not be
-    // written; the old file is then untouched.
-    bool writeString(const std::string& section, const std::string& key, const std::string& value);
+    // section or the key as needed. On failure the old file is untouched.
+    WriteStatus writeString(const std::string& section, const std::string& key,
+                            const std::string& value);
 
     // Sets several keys, in order, with one replacement of the file: after a
     // crash or a failure either all of them are stored or none is.
-    bool writeStrings(const std::vector<ProfileEntry>& entries);
+    WriteStatus writeStrings(const std::vector<ProfileEntry>& entries);
+
+    // Under the lock, reads the file and stores the entries merge makes of
+    // what it holds now, as writeStrings would. merge runs at most once, and
+    // not at all when the file cannot be locked or read.
+    using Merge = std::function<std::vector<ProfileEntry>(const ProfileSnapshot& stored)>;
+    WriteStatus update(const Merge& merge);
 
     const std::string& path() const { return path_; }
 
@@ -52,7 +87,9 @@ class ProfileFile {
 
 // Where the statistics file lives: $XDG_CONFIG_HOME/brindlow/brindlow.ini,
 // or ~/.config/brindlow/brindlow.ini when that variable is unset, empty or
-// relative ($HOME, else the user database, gives the home folder).
+// relative ($HOME when it is absolute, else the user database, gives the
+// home folder). Empty when there is no home folder at all: a relative path
+// would put the file wherever the program happened to be started.
 std::string statisticsFilePath();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "records/records.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -13,12 +15,6 @@ const std::string kGameSection = "game";
 
 std::string highScoreLabel(const std::string& holder) {
     return "High Score [" + holder + "]";
-}
-
-// Stored counts are used unchecked, so sums may overflow; they wrap as the
-// 32-bit counters always have.
-std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
 }  // namespace
@@ -58,36 +54,79 @@ void Records::HighScores1Click() {
     // Panel5 and Label4 keep showing the high score: after the save it is the
     // stored one, which the reads below take again.
     signInAs(name);
+    if (gamesPlayed_ <= 0) {
+        // The average shown must be the new player's, not the last one's.
+        host_.setAverageText("0");
+    }
 }
 
-void Records::RecordGame(bool AtWindow, std::int32_t score) {
-    gamesPlayed_ = wrappingAdd(gamesPlayed_, 1);
-    totalScore_ = wrappingAdd(totalScore_, score);
+bool Records::RecordGame(std::int32_t score) {
+    gamesPlayed_ = saturatingAdd(gamesPlayed_, 1);
+    totalScore_ = saturatingAdd(totalScore_, score);
+    unsavedGames_ += 1;
+    unsavedTotal_ += score;
     host_.setAverageText(averageText(totalScore_, gamesPlayed_));
-    if (score > highScore_) {
-        highScore_ = score;
-        highScoreName_ = userName_;
-        host_.setHighScoreText(std::to_string(highScore_));
-        host_.setHighScoreLabel(highScoreLabel(highScoreName_));
-        host_.congratulate(AtWindow);
+    if (score <= highScore_) {
+        return false;
     }
+    highScore_ = score;
+    highScoreName_ = userName_;
+    host_.setHighScoreText(std::to_string(highScore_));
+    host_.setHighScoreLabel(highScoreLabel(highScoreName_));
+    return true;
 }
 
 void Records::FormClose() {
+    std::int32_t games = 0;
+    std::int32_t total = 0;
+    std::int32_t high = 0;
+    std::string holder;
     // The five keys in their order, stored in one replacement of the file:
     // a crash or a kill between two of them must never leave a player's
     // games without their total, or a high score under another's name.
-    std::vector<platform::ProfileEntry> entries;
+    platform::IniFile(path_).Update([&](const platform::IniSnapshot& stored) {
+        std::vector<platform::ProfileEntry> entries;
+        if (loaded_) {
+            high = stored.ReadInteger(kGameSection, "high", 0);
+            holder = stored.ReadString(kGameSection, "name", "");
+            if (highScore_ > high) {
+                high = highScore_;
+                holder = highScoreName_;
+            }
+            games = saturatingAdd(stored.ReadInteger(owner_, "games", 0), unsavedGames_);
+            total = saturatingAdd(stored.ReadInteger(owner_, "total", 0), unsavedTotal_);
+            entries.push_back({kGameSection, "high", std::to_string(high)});
+            entries.push_back({kGameSection, "name", holder});
+        }
+        entries.push_back({kGameSection, "user", userName_});
+        if (loaded_) {
+            entries.push_back({owner_, "games", std::to_string(games)});
+            entries.push_back({owner_, "total", std::to_string(total)});
+        }
+        return entries;
+    });
+    unsavedGames_ = 0;
+    unsavedTotal_ = 0;
     if (loaded_) {
-        entries.push_back({kGameSection, "high", std::to_string(highScore_)});
-        entries.push_back({kGameSection, "name", highScoreName_});
+        showMerged(games, total, high, holder);
     }
-    entries.push_back({kGameSection, "user", userName_});
-    if (loaded_) {
-        entries.push_back({owner_, "games", std::to_string(gamesPlayed_)});
-        entries.push_back({owner_, "total", std::to_string(totalScore_)});
+}
+
+void Records::showMerged(std::int32_t games, std::int32_t total, std::int32_t high,
+                         const std::string& holder) {
+    // After a cancelled Change User the counts shown are no longer the
+    // owner's; nothing of theirs is shown again.
+    if (owner_ == userName_ && (games != gamesPlayed_ || total != totalScore_)) {
+        gamesPlayed_ = games;
+        totalScore_ = total;
+        host_.setAverageText(averageText(totalScore_, gamesPlayed_));
     }
-    platform::IniFile(path_).WriteStrings(entries);
+    if (high != highScore_ || holder != highScoreName_) {
+        highScore_ = high;
+        highScoreName_ = holder;
+        host_.setHighScoreText(std::to_string(highScore_));
+        host_.setHighScoreLabel(highScoreLabel(highScoreName_));
+    }
 }
 
 void Records::signInAs(const std::string& enteredName) {
@@ -102,9 +141,18 @@ void Records::signInAs(const std::string& enteredName) {
     }
     loaded_ = true;
     owner_ = userName_;
+    unsavedGames_ = 0;
+    unsavedTotal_ = 0;
     if (gamesPlayed_ > 0) {
         host_.setAverageText(averageText(totalScore_, gamesPlayed_));
     }
+}
+
+std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    // Far from the 64-bit limits: b is a sum of 32-bit scores over one run.
+    return static_cast<std::int32_t>(std::clamp(std::int64_t{a} + b, kMin, kMax));
 }
 
 std::string averageText(std::int32_t total, std::int32_t games) {

@@ -18,15 +18,18 @@ class RecordsHost {
     virtual void setAverageText(const std::string& text) = 0;     // Panel4
     virtual void setHighScoreText(const std::string& text) = 0;   // Panel5
     virtual void setHighScoreLabel(const std::string& text) = 0;  // Label4
-    // "Congratulations - High Score": at the window when atWindow, else
-    // centred on the screen. Returns when dismissed.
-    virtual void congratulate(bool atWindow) = 0;
     // Closes the main window the normal way (its close handler runs).
     virtual void requestClose() = 0;
 };
 
 // The player's name, statistics and the one high score, and their keeping
 // in the statistics file.
+//
+// Several windows may keep one file. A save therefore never writes the
+// counts it holds: under the file's lock it adds the games recorded since
+// its last save to what the file holds now, raises the high score only with
+// a higher one, and then shows what it stored. With one window that is
+// exactly what the window held.
 class Records {
   public:
     // path: the statistics file. The host must outlive the records.
@@ -42,10 +45,12 @@ class Records {
     // stays signed in. On Cancel the player becomes "Nameless" and the close
     // is requested.
     void HighScores1Click();
-    // Counts a finished game with its final score.
-    void RecordGame(bool AtWindow, std::int32_t score);
-    // Writes what the close writes, all or nothing. Throws
-    // platform::IniWriteError, and then the file is as it was.
+    // Counts a finished game with its final score. True when it is a new
+    // high score: the window saves, then congratulates.
+    bool RecordGame(std::int32_t score);
+    // Writes what the close writes, all or nothing, merged with what the file
+    // holds. Throws platform::IniWriteError, and then the file is as it was
+    // and the games stay to be saved by a later call.
     void FormClose();
     // The same writes as the close, made after every recorded game.
     void saveRecords() { FormClose(); }
@@ -61,6 +66,9 @@ class Records {
     // Upper-cases the name, shows it in the caption, reads the high score and
     // the player's counts, and shows the average when there are games.
     void signInAs(const std::string& enteredName);
+    // Shows the figures a save stored where they differ from those held.
+    void showMerged(std::int32_t games, std::int32_t total, std::int32_t high,
+                    const std::string& holder);
 
     RecordsHost& host_;
     std::string path_;
@@ -72,7 +80,14 @@ class Records {
     // Set once a sign-in has read the records; the counts belong to owner_.
     bool loaded_ = false;
     std::string owner_;
+    // Recorded for owner_ since the last save, to be added to what is stored.
+    std::int64_t unsavedGames_ = 0;
+    std::int64_t unsavedTotal_ = 0;
 };
+
+// a + b held to the 32-bit range, so counters stop at the limit instead of
+// wrapping negative.
+std::int32_t saturatingAdd(std::int32_t a, std::int64_t b);
 
 // The average shown in Panel4: total / games to the nearest integer, halves
 // to even, for either sign of total and games. "0" when games is 0, which a

@@ -54,7 +54,7 @@ const std::string kOld =
     }
     try {
         for (;;) {
-            records.RecordGame(true, kScore);
+            records.RecordGame(kScore);
             records.saveRecords();
         }
     } catch (const std::exception& e) {
@@ -72,7 +72,7 @@ Clock::duration timeOfOneSave(const std::string& path) {
     constexpr int kSaves = 20;
     const auto start = Clock::now();
     for (int i = 0; i < kSaves; ++i) {
-        records.RecordGame(true, 1);
+        records.RecordGame(1);
         records.saveRecords();
     }
     return (Clock::now() - start) / kSaves;
@@ -172,8 +172,8 @@ TEST(CrashTest, KilledWhileSavingLeavesOldOrNewCountsNeverAMix) {
     }
 }
 
-// Kills leave temporary files behind; a later save clears away those old
-// enough to belong to no running save, and nothing else.
+// Kills leave temporary files behind; a later save, holding the lock that
+// every save takes, clears them all away however fresh, and nothing else.
 TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
     TempDir dir;
     const std::string path = dir.file("brindlow.ini");
@@ -186,7 +186,7 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
         }
     };
     make(".brindlow.ini.Ab3xQ9", true);   // left by a killed save
-    make(".brindlow.ini.Zz0aB1", false);  // perhaps another copy's save, now
+    make(".brindlow.ini.Zz0aB1", false);  // killed a moment ago
     make(".brindlow.ini.toolong", true);  // not a name a save makes
     make(".stats.ini.Ab3xQ9", true);      // another file's
     make("brindlow.ini.Ab3xQ9", true);    // no leading dot
@@ -195,17 +195,12 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
     records::Records records(host, path);
     host.answer(kPlayer);
     ASSERT_TRUE(records.SignIn());
-    records.RecordGame(true, kScore);
+    records.RecordGame(kScore);
     records.saveRecords();
 
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".brindlow.ini.Zz0aB1", ".brindlow.ini.toolong",
-                                               ".stats.ini.Ab3xQ9", "brindlow.ini",
-                                               "brindlow.ini.Ab3xQ9"}));
+    EXPECT_EQ(testing_support::entriesOf(dir.path()),
+              (std::vector<std::string>{".brindlow.ini.toolong", ".stats.ini.Ab3xQ9",
+                                        "brindlow.ini", "brindlow.ini.Ab3xQ9"}));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct Session {
         records.FormCreate();
         host.answer("ada");
         EXPECT_TRUE(records.SignIn());
-        records.RecordGame(true, kScore);
+        records.RecordGame(kScore);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -315,7 +315,8 @@ void withoutPrivileges(const std::string& folder, const std::function<void()>& b
         << "the unprivileged check failed (its messages are above), status " << status;
 }
 
-TEST(FullDiskTest, ReadOnlyFileAndFolderRefuseTheSave) {
+// A file without write permission stays as it is, whoever saves.
+TEST(FullDiskTest, ReadOnlyFileRefusesTheSave) {
     struct Case {
         const char* what;
         std::string chmodPath;  // relative to the folder; "" for the folder itself
@@ -324,7 +325,6 @@ TEST(FullDiskTest, ReadOnlyFileAndFolderRefuseTheSave) {
     };
     const Case cases[] = {
         {"read-only file", "brindlow.ini", 0444, 0644},
-        {"read-only folder", "", 0555, 0755},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,6 +344,28 @@ TEST(FullDiskTest, ReadOnlyFileAndFolderRefuseTheSave) {
             expectEverythingSaved(path);
         });
     }
+}
+
+// A writable file in a read-only folder (a shared file in a system folder)
+// is written where it is.
+TEST(FullDiskTest, AReadOnlyFolderKeepsItsFileWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    writeAll(path, kOld);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    withoutPrivileges(dir.path(), [&] {
+        Session s(path);
+        EXPECT_EQ(s.saveError(), "");
+        expectEverythingSaved(path);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written where it is";
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+    });
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
 }
 
 TEST(FullDiskTest, MissingFolderIsCreated) {

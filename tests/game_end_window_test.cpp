@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <deque>
 
 #include "platform/ini_file.h"
 #include "tests/support/window_fixture.h"
@@ -168,19 +169,62 @@ TEST(GameEndWindowTest, PlayerNamesAreShownAsTheyAreNeverAsMarkup) {
     EXPECT_EQ(w.form->windowTitle(), "Brindlow - <B>X</B>&<IMG SRC=/ETC/PASSWD>");
 }
 
-TEST(GameEndWindowTest, FailedWriteAtExitKeepsTheWindowOpenAndExitWritesAgain) {
+// The error box of a save that failed: the message, then which file and why.
+std::string saveErrorText(const WindowFixture& w) {
+    return "Unable to write to brindlow.ini.\n\n" + w.statsPath + ": Not a directory";
+}
+
+TEST(GameEndWindowTest, FailedWriteAtExitAsksAndCancelKeepsTheWindowOpen) {
     WindowFixture w(false);
     const std::string blocker = startUnwritable(w);
+    w.dialogs.saveChoices = {app::FailedSaveChoice::Stay};
     w.form->Exit1->trigger();
     EXPECT_TRUE(w.form->isVisible());
-    ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u);
-    EXPECT_EQ(w.dialogs.ofKind("Error")[0].text, "Unable to write to brindlow.ini.");
+    ASSERT_EQ(w.dialogs.ofKind("FailedSave").size(), 1u);
+    EXPECT_EQ(w.dialogs.ofKind("FailedSave")[0].text, saveErrorText(w));
 
     std::remove(blocker.c_str());
     w.form->Exit1->trigger();
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.form->closeHandlerRuns(), 2);
+    EXPECT_EQ(w.dialogs.ofKind("FailedSave").size(), 1u);
     EXPECT_NE(readAll(w.statsPath).find("user=TESTER"), std::string::npos);
+}
+
+TEST(GameEndWindowTest, FailedWriteAtExitRetriesOrQuitsWithoutSaving) {
+    struct Case {
+        const char* what;
+        std::deque<app::FailedSaveChoice> choices;
+        bool clearWhileAsking;  // the player frees the folder while the box is up
+        std::size_t boxes;
+        std::int32_t storedTotal;  // -12345: no file
+    };
+    const Case cases[] = {
+        {"retry, still blocked, then quit",
+         {app::FailedSaveChoice::Retry, app::FailedSaveChoice::Quit},
+         false,
+         2,
+         -12345},
+        {"retry once the way is clear", {app::FailedSaveChoice::Retry}, true, 1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture w(false);
+        const std::string blocker = startUnwritable(w);
+        w.table().Score = 12;
+        w.form->New1->trigger();
+        ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u) << "the game's own save failed first";
+        w.dialogs.saveChoices = c.choices;
+        if (c.clearWhileAsking) {
+            w.dialogs.whileAskingAfterFailedSave = [&] { std::remove(blocker.c_str()); };
+        }
+
+        w.form->Exit1->trigger();
+
+        EXPECT_FALSE(w.form->isVisible());
+        EXPECT_EQ(w.dialogs.ofKind("FailedSave").size(), c.boxes);
+        EXPECT_EQ(stored(w, "TESTER", "total"), c.storedTotal);
+    }
 }
 
 // The real Qt boxes, answered the way a player would.
@@ -247,8 +291,8 @@ TEST(GameEndWindowTest, FailedSaveAfterAGameIsShownAndTheGameGoesOn) {
     for (const auto& c : w.dialogs.calls) {
         order.push_back(c.kind + ":" + c.text);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"MessageDlgPos:Congratulations - High Score",
-                                               "Error:Unable to write to brindlow.ini.",
+    EXPECT_EQ(order, (std::vector<std::string>{"Error:" + saveErrorText(w),
+                                               "MessageDlgPos:Congratulations - High Score",
                                                "MessageDlgPos:Deal Again?"}));
     EXPECT_EQ(w.table().StockCount, 19);
     EXPECT_EQ(w.form->records().GamesPlayed(), 1);

@@ -1,4 +1,5 @@
 #include "platform/profile_file.h"
+#include "platform/file_store.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -239,15 +240,25 @@ TEST(ProfileFileTest, SurvivesGarbageAndHugeFiles) {
     testing_support::writeAll(path, "\xFF\xFE[\0g\0]\0\r\0\n\0x\0=\0001\0"s);
     EXPECT_EQ(file.getString("g", "x", kDefault), kDefault);
 
-    // One enormous line, then a real section.
-    std::string huge(100u << 20, 'z');
-    huge += "\n[game]\nhigh=42\n";
-    testing_support::writeAll(path, huge);
-    huge.clear();
-    EXPECT_EQ(file.getString("game", "high", kDefault), "42");
-    ASSERT_TRUE(file.writeString("game", "high", "43"));
-    EXPECT_EQ(file.getString("game", "high", kDefault), "43");
-    EXPECT_EQ(fs::file_size(path), (100u << 20) + 16);
+    // One enormous line, then a real section: still a statistics file up to
+    // the size limit; past it, no file of ours, so it is neither read nor
+    // ever rewritten.
+    for (const bool tooLarge : {false, true}) {
+        SCOPED_TRACE(tooLarge ? "too large" : "large");
+        const std::string tail = "\n[game]\nhigh=42\n";
+        std::string huge(platform::kMaxProfileFileSize - tail.size() + (tooLarge ? 1 : 0), 'z');
+        huge += tail;
+        testing_support::writeAll(path, huge);
+        huge.clear();
+        EXPECT_EQ(file.getString("game", "high", kDefault), tooLarge ? kDefault : "42");
+        const platform::WriteStatus status = file.writeString("game", "high", "43");
+        EXPECT_EQ(status.ok, !tooLarge) << status.reason;
+        EXPECT_EQ(file.getString("game", "high", kDefault), tooLarge ? kDefault : "43");
+        EXPECT_EQ(fs::file_size(path), platform::kMaxProfileFileSize + (tooLarge ? 1 : 0));
+        if (tooLarge) {
+            EXPECT_EQ(status.reason, "File too large");
+        }
+    }
 }
 
 TEST(ProfileFileTest, CreatesTheFolders) {

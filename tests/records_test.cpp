@@ -124,19 +124,16 @@ TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
     struct Case {
         const char* file;  // nullptr: no file
         std::int32_t score;
-        bool atWindow;
         std::int32_t high;
         const char* holder;
-        int boxesAtWindow;
-        int boxesCentred;
+        bool beaten;
     };
     const Case cases[] = {
-        {nullptr, 0, true, 0, "", 0, 0},
-        {nullptr, -5, false, 0, "", 0, 0},
-        {"[game]\nhigh=100\nname=BOB\n", 100, true, 100, "BOB", 0, 0},
-        {"[game]\nhigh=100\nname=BOB\n", 101, true, 101, "ADA", 1, 0},
-        {"[game]\nhigh=100\nname=BOB\n", 101, false, 101, "ADA", 0, 1},
-        {"[game]\nhigh=-10\nname=BOB\n", -3, false, -3, "ADA", 0, 1},
+        {nullptr, 0, 0, "", false},
+        {nullptr, -5, 0, "", false},
+        {"[game]\nhigh=100\nname=BOB\n", 100, 100, "BOB", false},
+        {"[game]\nhigh=100\nname=BOB\n", 101, 101, "ADA", true},
+        {"[game]\nhigh=-10\nname=BOB\n", -3, -3, "ADA", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.score) + (c.file ? c.file : " without file"));
@@ -147,15 +144,11 @@ TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
         Session s(path_);
         s.host.answer("ada");
         ASSERT_TRUE(s.records.SignIn());
-        const bool beaten = c.boxesAtWindow + c.boxesCentred > 0;
-
-        s.records.RecordGame(c.atWindow, c.score);
+        EXPECT_EQ(s.records.RecordGame(c.score), c.beaten);
 
         EXPECT_EQ(s.records.HighScore(), c.high);
         EXPECT_EQ(s.records.HighScoreName(), c.holder);
-        EXPECT_EQ(s.host.boxesAtWindow, c.boxesAtWindow);
-        EXPECT_EQ(s.host.boxesCentred, c.boxesCentred);
-        EXPECT_EQ(s.host.highScores.size(), beaten ? 2u : 1u);
+        EXPECT_EQ(s.host.highScores.size(), c.beaten ? 2u : 1u);
         EXPECT_EQ(s.host.highScores.back(), std::to_string(c.high));
         EXPECT_EQ(s.host.highLabels.back(), std::string("High Score [") + c.holder + "]");
     }
@@ -216,31 +209,43 @@ TEST_F(RecordsTest, SignInShowsTheAverageOnlyWhenThereAreGames) {
         ASSERT_TRUE(s.records.SignIn());
         EXPECT_EQ(s.host.averages, c.atSignIn);
 
-        s.records.RecordGame(true, 3);
+        s.records.RecordGame(3);
         EXPECT_EQ(s.host.averages.back(), c.afterGameOf3);
     }
 }
 
-TEST_F(RecordsTest, RecordGameCountsWithWrapAroundAndWritesNothing) {
-    writeFile(path_, "[game]\nhigh=5\nname=BOB\n[ADA]\ngames=1\ntotal=2147483647\n");
-    const std::string before = readFile(path_);
-    Session s(path_);
-    s.host.answer("ada");
-    ASSERT_TRUE(s.records.SignIn());
+TEST_F(RecordsTest, CountersStopAtTheLimitsAndRecordingWritesNothing) {
+    struct Case {
+        const char* counts;  // the [ADA] section
+        std::int32_t score;
+        const char* games;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"games=1\ntotal=2147483647\n", 10, "2", "2147483647"},
+        {"games=2147483647\ntotal=5\n", 1, "2147483647", "6"},
+        {"games=3\ntotal=-2147483648\n", -7, "4", "-2147483648"},
+        {"games=-1\ntotal=-2147483000\n", -1000, "0", "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counts);
+        writeFile(path_, std::string("[game]\nhigh=50\nname=BOB\n[ADA]\n") + c.counts);
+        const std::string before = readFile(path_);
+        Session s(path_);
+        s.host.answer("ada");
+        ASSERT_TRUE(s.records.SignIn());
 
-    s.records.RecordGame(true, 1);
-    s.records.RecordGame(true, 10);
+        s.records.RecordGame(c.score);
+        EXPECT_EQ(std::to_string(s.records.GamesPlayed()), c.games);
+        EXPECT_EQ(std::to_string(s.records.TotalScore()), c.total);
+        EXPECT_EQ(s.host.averages.back(),
+                  averageText(s.records.TotalScore(), s.records.GamesPlayed()));
+        EXPECT_EQ(readFile(path_), before);
 
-    EXPECT_EQ(s.records.GamesPlayed(), 3);
-    EXPECT_EQ(s.records.TotalScore(), std::numeric_limits<std::int32_t>::min() + 10);
-    EXPECT_EQ(s.host.averages, (Texts{"2147483647", "-1073741824", "-715827879"}));
-    EXPECT_EQ(s.records.HighScore(), 10);
-    EXPECT_EQ(readFile(path_), before);
-
-    s.records.saveRecords();
-    EXPECT_EQ(stored("ADA", "games"), "3");
-    EXPECT_EQ(stored("ADA", "total"), "-2147483638");
-    EXPECT_EQ(stored("game", "high"), "10");
+        s.records.saveRecords();
+        EXPECT_EQ(stored("ADA", "games"), c.games);
+        EXPECT_EQ(stored("ADA", "total"), c.total);
+    }
 }
 
 TEST(UpperAsciiTest, ChangesOnlyAsciiLowerCaseLetters) {
@@ -265,7 +270,7 @@ TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded)
         EXPECT_EQ(s.records.UserName(), "éMILE");
         EXPECT_EQ(s.host.captions, Texts{"Brindlow - éMILE"});
         EXPECT_EQ(s.records.GamesPlayed(), 0);
-        s.records.RecordGame(true, 4);
+        s.records.RecordGame(4);
         s.records.FormClose();
     }
     EXPECT_EQ(stored("éMILE", "games"), "1");
@@ -301,7 +306,7 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
         s.records.FormCreate();
         s.host.answer("ada");
         ASSERT_TRUE(s.records.SignIn());
-        s.records.RecordGame(true, 60);
+        s.records.RecordGame(60);
         s.host.cancel();
 
         s.records.HighScores1Click();
@@ -336,7 +341,7 @@ TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
     s.records.FormCreate();
     s.host.answer("ada");
     ASSERT_TRUE(s.records.SignIn());
-    s.records.RecordGame(false, 60);
+    s.records.RecordGame(60);
     const Texts panel5 = s.host.highScores;
     const Texts label4 = s.host.highLabels;
     s.host.answer("Bob");
@@ -358,7 +363,7 @@ TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
     EXPECT_EQ(s.host.highScores, panel5);
     EXPECT_EQ(s.host.highLabels, label4);
 
-    s.records.RecordGame(true, 5);
+    s.records.RecordGame(5);
     s.records.FormClose();
     EXPECT_EQ(stored("game", "user"), "BOB");
     EXPECT_EQ(stored("BOB", "games"), "5");
@@ -367,7 +372,7 @@ TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
     EXPECT_EQ(stored("ADA", "total"), "70");
 }
 
-TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesKeepsTheShownAverage) {
+TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesShowsAZeroAverage) {
     writeFile(path_, "[ADA]\ngames=2\ntotal=10\n");
     Session s(path_);
     s.host.answer("ada");
@@ -377,7 +382,7 @@ TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesKeepsTheShownAverage) {
     s.records.HighScores1Click();
 
     EXPECT_EQ(s.records.GamesPlayed(), 0);
-    EXPECT_EQ(s.host.averages, Texts{"5"});
+    EXPECT_EQ(s.host.averages, (Texts{"5", "0"}));
 }
 
 TEST_F(RecordsTest, StoredIntegersAreReadByTheProfileRules) {
@@ -404,7 +409,7 @@ TEST_F(RecordsTest, FailedWriteAtCloseThrowsAndALaterCloseWritesEverything) {
     Session s(path);
     s.host.answer("ada");
     ASSERT_TRUE(s.records.SignIn());
-    s.records.RecordGame(true, 7);
+    s.records.RecordGame(7);
 
     try {
         s.records.FormClose();
@@ -427,7 +432,7 @@ TEST_F(RecordsTest, FailedSaveAtChangeUserKeepsTheOutgoingPlayerSignedIn) {
     Session s(path);
     s.host.answer("ada");
     ASSERT_TRUE(s.records.SignIn());
-    s.records.RecordGame(true, 7);
+    s.records.RecordGame(7);
     s.host.answer("bob");
 
     EXPECT_THROW(s.records.HighScores1Click(), platform::IniWriteError);
@@ -477,7 +482,7 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
             ASSERT_TRUE(s.records.SignIn());
             EXPECT_EQ(s.host.captions, Texts{"Brindlow - " + upper});
             EXPECT_EQ(s.records.GamesPlayed(), 0);
-            s.records.RecordGame(true, 3);
+            s.records.RecordGame(3);
             s.records.FormClose();
         }
         {
@@ -504,7 +509,7 @@ TEST_F(RecordsTest, LineBreaksAndNulInANameNeverAddALine) {
         Session s(path_);
         s.host.answer(name);
         EXPECT_TRUE(s.records.SignIn());
-        s.records.RecordGame(true, 3);
+        s.records.RecordGame(3);
         s.records.FormClose();
         return lineBreaks(readFile(path_));
     };

@@ -1,10 +1,12 @@
-// Logout, Ctrl+C or a kill's SIGTERM close the real window the normal way,
-// so what the player did since the last save reaches the file.
+// Logout, Ctrl+C or a kill's SIGTERM end the real window with one save and
+// no box, so what the player did since the last save reaches the file and
+// nothing waits on a player who is gone.
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "app/signal_closer.h"
@@ -20,17 +22,15 @@ std::string stored(const WindowFixture& w, const std::string& section, const std
     return platform::IniFile(w.statsPath).ReadString(section, key, "<missing>");
 }
 
-// What main() does on a signal: close the window, and end only if it closed.
+// What main() does on a signal: end the window, keeping what went wrong.
 struct Closer {
     explicit Closer(WindowFixture& w)
         : closer([this, &w] {
               ++received;
-              if (w.form->close()) {
-                  ++quits;
-              }
+              failure = w.form->endWithoutAsking();
           }) {}
     int received = 0;
-    int quits = 0;
+    std::optional<std::string> failure;
     app::SignalCloser closer;
 };
 
@@ -67,7 +67,8 @@ TEST_P(SignalTest, ClosesTheWindowOnceAndLosesNothing) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(closer.received, 1);
-    EXPECT_EQ(closer.quits, 1);
+    EXPECT_EQ(closer.failure, std::nullopt);
+    EXPECT_TRUE(w.dialogs.abandoned);
     EXPECT_EQ(w.form->closeHandlerRuns(), 1);
     EXPECT_FALSE(w.form->isVisible());
     expectEverythingStored(w);
@@ -89,29 +90,28 @@ class DiskFull : public platform::WriteOps {
     }
 };
 
-TEST(SignalCloseTest, ASignalOnAFullDiskKeepsTheWindowAndTheNextOneWrites) {
+TEST(SignalCloseTest, ASignalOnAFullDiskEndsWithoutABoxAndReportsWhy) {
     WindowFixture w;
     playThenChangeUser(w);
     Closer closer(w);
-    {
-        DiskFull full;
-        platform::WriteOps* const previous = platform::setWriteOps(&full);
-        ASSERT_EQ(std::raise(SIGTERM), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 0; }, 2000));
-        platform::setWriteOps(previous);
-    }
-    EXPECT_EQ(closer.quits, 0);
-    EXPECT_TRUE(w.form->isVisible());
-    ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u);
-    EXPECT_EQ(w.dialogs.ofKind("Error")[0].text, "Unable to write to brindlow.ini.");
+    DiskFull full;
+    platform::WriteOps* const previous = platform::setWriteOps(&full);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 0; }, 2000));
+    platform::setWriteOps(previous);
+
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(closer.failure,
+              "Unable to write to brindlow.ini (" + w.statsPath + ": No space left on device)");
+    EXPECT_TRUE(w.dialogs.ofKind("Error").empty());
+    EXPECT_TRUE(w.dialogs.ofKind("FailedSave").empty());
     EXPECT_EQ(stored(w, "game", "user"), "TESTER");
 
+    // A second signal finds nothing left to do.
     ASSERT_EQ(std::raise(SIGTERM), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 1; }, 2000));
-    EXPECT_EQ(closer.quits, 1);
-    EXPECT_EQ(w.form->closeHandlerRuns(), 2);
-    EXPECT_FALSE(w.form->isVisible());
-    expectEverythingStored(w);
+    EXPECT_EQ(closer.failure, std::nullopt);
+    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
 }
 
 }  // namespace

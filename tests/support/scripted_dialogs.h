@@ -14,7 +14,7 @@ namespace testing_support {
 class ScriptedDialogs : public app::Dialogs {
   public:
     struct Call {
-        std::string kind;  // "MessageDlg", "MessageDlgPos", "InputQuery", "Error"
+        std::string kind;  // "MessageDlg", "MessageDlgPos", "InputQuery", "Error", "FailedSave"
         std::string text;
         int x = 0;
         int y = 0;
@@ -22,8 +22,12 @@ class ScriptedDialogs : public app::Dialogs {
     };
 
     std::vector<Call> calls;
-    std::deque<int> boxAnswers;                    // default: Yes / OK
-    std::deque<std::optional<std::string>> names;  // nullopt = Cancel; default: "Tester"
+    std::deque<int> boxAnswers;                     // default: Yes / OK
+    std::deque<std::optional<std::string>> names;   // nullopt = Cancel; default: "Tester"
+    std::deque<app::FailedSaveChoice> saveChoices;  // default: Stay
+    bool abandoned = false;
+    // Runs inside AskAfterFailedSave before it answers.
+    std::function<void()> whileAskingAfterFailedSave;
     // Runs inside InputQuery before it answers, as a player taking time would.
     std::function<void()> whilePrompting;
 
@@ -57,6 +61,19 @@ class ScriptedDialogs : public app::Dialogs {
     void ShowError(const std::string& message) override {
         calls.push_back({"Error", message, -1, -1, {}});
     }
+    app::FailedSaveChoice AskAfterFailedSave(const std::string& message) override {
+        calls.push_back({"FailedSave", message, -1, -1, {}});
+        if (whileAskingAfterFailedSave) {
+            whileAskingAfterFailedSave();
+        }
+        if (saveChoices.empty()) {
+            return app::FailedSaveChoice::Stay;
+        }
+        const app::FailedSaveChoice choice = saveChoices.front();
+        saveChoices.pop_front();
+        return choice;
+    }
+    void abandon() override { abandoned = true; }
 
     std::vector<Call> ofKind(const std::string& kind) const {
         std::vector<Call> out;

@@ -36,7 +36,6 @@ class ScriptedRecordsHost : public records::RecordsHost {
     void setAverageText(const std::string& text) override { averages.push_back(text); }
     void setHighScoreText(const std::string& text) override { highScores.push_back(text); }
     void setHighScoreLabel(const std::string& text) override { highLabels.push_back(text); }
-    void congratulate(bool atWindow) override { ++(atWindow ? boxesAtWindow : boxesCentred); }
     void requestClose() override {
         ++closeRequests;
         if (onClose) {
@@ -52,8 +51,6 @@ class ScriptedRecordsHost : public records::RecordsHost {
     std::vector<std::string> averages;    // Panel4
     std::vector<std::string> highScores;  // Panel5
     std::vector<std::string> highLabels;  // Label4
-    int boxesAtWindow = 0;
-    int boxesCentred = 0;
     int closeRequests = 0;
 
   private:
