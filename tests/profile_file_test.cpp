@@ -326,29 +326,34 @@ TEST(ProfileFileTest, FailsWithoutTouchingAnything) {
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"folder.ini", "loop.ini", "plain"}));
 }
 
-TEST(ProfileFileTest, ReadOnlyFolderKeepsTheOldFile) {
+// Where no file can be made, a writable file is written in place; nothing
+// is ever made there, and a file that cannot be read is never replaced.
+TEST(ProfileFileTest, ReadOnlyFolderWritesItsFileInPlace) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which writes into read-only folders anyway";
     }
     testing_support::TempDir dir;
     fs::create_directory(dir / "locked");
     const std::string path = dir / "locked/brindlow.ini";
-    const std::string old = "[game]\r\nhigh=1\r\n; note\r\n";
-    testing_support::writeAll(path, old);
+    testing_support::writeAll(path, "[game]\r\nhigh=1\r\n; note\r\n");
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
     ProfileFile file(path);
-    EXPECT_FALSE(file.writeString("game", "high", "2"));
-    EXPECT_FALSE(file.writeString("other", "x", "1"));
-    EXPECT_EQ(testing_support::readAll(path), old);
+    EXPECT_TRUE(file.writeString("game", "high", "2"));
+    EXPECT_TRUE(file.writeString("other", "x", "1"));
+    const std::string now = "[game]\r\nhigh=2\r\n; note\r\n[other]\r\nx=1\r\n";
+    EXPECT_EQ(testing_support::readAll(path), now);
+    const platform::WriteStatus status =
+        ProfileFile(dir / "locked/new.ini").writeString("game", "high", "1");
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.reason, "Permission denied");
     EXPECT_EQ(entriesOf(dir / "locked"), std::vector<std::string>{"brindlow.ini"});
 
-    // A file that cannot be read is never replaced blindly.
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
     EXPECT_EQ(file.getString("game", "high", kDefault), kDefault);
-    EXPECT_FALSE(file.writeString("game", "high", "2"));
+    EXPECT_FALSE(file.writeString("game", "high", "3"));
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(testing_support::readAll(path), old);
+    EXPECT_EQ(testing_support::readAll(path), now);
 }
 
 struct PathCase {
@@ -403,9 +408,39 @@ const PathCase kPathCases[] = {
     {"NoConfigHome", std::nullopt, "/home/ann", "/home/ann/.config/brindlow/brindlow.ini"},
     {"NoHome", std::nullopt, std::nullopt, "<pw>/.config/brindlow/brindlow.ini"},
     {"EmptyHome", std::nullopt, "", "<pw>/.config/brindlow/brindlow.ini"},
+    {"RelativeHome", std::nullopt, "ann", "<pw>/.config/brindlow/brindlow.ini"},
+    {"BothRelative", "./cfg", "home/ann", "<pw>/.config/brindlow/brindlow.ini"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatisticsPathTest, testing::ValuesIn(kPathCases),
                          caseName<PathCase>);
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileFileTest, KeepsOwnerAndGroupAndHonoursMissingWriteBitsEvenForRoot) {
+    testing_support::TempDir dir;
+    const std::string path = dir / "brindlow.ini";
+    testing_support::writeAll(path, "[game]\nhigh=1\n");
+    if (::geteuid() == 0) {
+        // Root saving another player's file leaves it theirs.
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_TRUE(ProfileFile(path).writeString("game", "high", "2"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+        EXPECT_EQ(testing_support::readAll(path), "[game]\nhigh=2\n");
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const platform::WriteStatus status = ProfileFile(path).writeString("game", "high", "3");
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.reason, "Permission denied");
+    EXPECT_NE(testing_support::readAll(path).find("high="), std::string::npos);
+    EXPECT_EQ(testing_support::readAll(path).find("high=3"), std::string::npos);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+}
 
 }  // namespace

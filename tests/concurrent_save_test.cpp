@@ -1,0 +1,156 @@
+// Several copies of the game on one statistics file, each a real process
+// saving after every game as the window does: whatever the interleaving,
+// the file ends with every game, every point and the best score.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ini_file.h"
+#include "records/records.h"
+#include "tests/support/scripted_records_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Copy {
+    std::string player;
+    int games;
+};
+
+// Scores differ from copy to copy, so the best one has a single holder.
+std::int32_t scoreOf(std::size_t copy, int game) {
+    return static_cast<std::int32_t>(copy * 1000 + static_cast<std::size_t>(game) * 7 % 61);
+}
+
+// One copy: signs in, records and saves each game, then closes. Exit status
+// 0 when every save went through.
+[[noreturn]] void runCopy(const std::string& path, const Copy& copy, std::size_t index,
+                          int startPipe) {
+    char go = 0;
+    if (::read(startPipe, &go, 1) != 1) {
+        ::_exit(3);
+    }
+    testsupport::ScriptedRecordsHost host;
+    records::Records records(host, path);
+    records.FormCreate();
+    host.answer(copy.player);
+    if (!records.SignIn()) {
+        ::_exit(4);
+    }
+    try {
+        for (int game = 0; game < copy.games; ++game) {
+            records.RecordGame(scoreOf(index, game));
+            records.saveRecords();
+        }
+        records.FormClose();
+    } catch (const platform::IniWriteError& error) {
+        std::fprintf(stderr, "copy %zu: %s (%s)\n", index, error.what(), error.detail().c_str());
+        ::_exit(1);
+    }
+    ::_exit(0);
+}
+
+TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    // An earlier high score, and counts the copies must add to.
+    testing_support::writeAll(path,
+                              "[game]\r\nuser=ANN\r\nhigh=36\r\nname=ZOE\r\n[ANN]\r\ngames=10\r\n"
+                              "total=100\r\n");
+    const std::vector<Copy> copies = {{"ann", 40}, {"ann", 35}, {"bob", 40}, {"cid", 25}};
+
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    std::fflush(nullptr);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(start[1]);
+            runCopy(path, copies[i], i, start[0]);
+        }
+        children.push_back(child);
+    }
+    ::close(start[0]);
+    // One byte each releases them all at once.
+    const std::string go(copies.size(), 'g');
+    ASSERT_EQ(::write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    ::close(start[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> expected = {{"ANN", {10, 100}}};
+    std::int32_t best = 36;
+    std::string holder = "ZOE";
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        auto& [games, total] = expected[records::upperAscii(copies[i].player)];
+        for (int game = 0; game < copies[i].games; ++game) {
+            games += 1;
+            total += scoreOf(i, game);
+            if (scoreOf(i, game) > best) {
+                best = scoreOf(i, game);
+                holder = records::upperAscii(copies[i].player);
+            }
+        }
+    }
+    const platform::IniFile ini(path);
+    for (const auto& [player, counts] : expected) {
+        SCOPED_TRACE(player);
+        EXPECT_EQ(ini.ReadInteger(player, "games", -1), counts.first);
+        EXPECT_EQ(ini.ReadInteger(player, "total", -1), counts.second);
+    }
+    EXPECT_EQ(ini.ReadInteger("game", "high", -1), best);
+    EXPECT_EQ(ini.ReadString("game", "name", ""), holder);
+    EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+}
+
+// Two windows in one process, as two copies would be: each save shows the
+// merged figures, and the older high score never replaces a newer one.
+TEST(ConcurrentSaveTest, EachSaveShowsWhatTheFileNowHolds) {
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    testsupport::ScriptedRecordsHost hostA;
+    testsupport::ScriptedRecordsHost hostB;
+    records::Records a(hostA, path);
+    records::Records b(hostB, path);
+    hostA.answer("ann");
+    hostB.answer("ann");
+    ASSERT_TRUE(a.SignIn());
+    ASSERT_TRUE(b.SignIn());
+
+    EXPECT_TRUE(a.RecordGame(36));
+    a.saveRecords();
+    EXPECT_TRUE(b.RecordGame(5));  // B still knows no higher score
+    b.saveRecords();
+
+    EXPECT_EQ(b.GamesPlayed(), 2);
+    EXPECT_EQ(b.TotalScore(), 41);
+    EXPECT_EQ(hostB.averages.back(), "20");
+    EXPECT_EQ(b.HighScore(), 36);
+    EXPECT_EQ(hostB.highScores.back(), "36");
+    EXPECT_EQ(hostB.highLabels.back(), "High Score [ANN]");
+
+    a.FormClose();
+    EXPECT_EQ(a.GamesPlayed(), 2);
+    EXPECT_EQ(hostA.averages.back(), "20");
+    const platform::IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("ANN", "games", -1), 2);
+    EXPECT_EQ(ini.ReadInteger("ANN", "total", -1), 41);
+    EXPECT_EQ(ini.ReadInteger("game", "high", -1), 36);
+}
+
+}  // namespace
