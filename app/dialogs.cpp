@@ -86,10 +86,11 @@ int runBox(QWidget* parent, const std::string& message, DialogType type, DialogB
     }
     box.move(at);
     box.exec();
-    if (box.closedByWindow()) {
+    const auto* clicked = box.clickedButton();
+    // Closed by the title-bar button, or by a program that is ending.
+    if (box.closedByWindow() || clicked == nullptr) {
         return kMrCancel;
     }
-    const auto* clicked = box.clickedButton();
     if (clicked == box.button(QMessageBox::Yes)) {
         return kMrYes;
     }
