@@ -11,6 +11,7 @@
 
 #include "platform/file_store.h"
 #include "platform/profile_text.h"
+#include "platform/text_encoding.h"
 #include "platform/write_ops.h"
 
 namespace platform {
@@ -36,7 +37,7 @@ std::string ProfileFile::getString(const std::string& section, const std::string
     if (file.result != LoadResult::Loaded) {
         return def;
     }
-    return profileGet(file.bytes, section, key, def);
+    return profileGet(decodeText(file.bytes).text, section, key, def);
 }
 
 WriteStatus ProfileFile::writeString(const std::string& section, const std::string& key,
@@ -90,20 +91,29 @@ WriteStatus ProfileFile::update(const Merge& merge) {
         return failed(file.reason);  // never replace what could not be read
     }
     const bool exists = file.result == LoadResult::Loaded;
-    const std::vector<ProfileEntry> entries = merge(ProfileSnapshot(file.bytes));
-    std::string updated = file.bytes;
+    // Files from Windows come in its code page or in UTF-16; they are
+    // merged as UTF-8 text and go back in the encoding they came in.
+    const DecodedText decoded = decodeText(file.bytes);
+    const std::vector<ProfileEntry> entries = merge(ProfileSnapshot(decoded.text));
+    std::string updated = decoded.text;
     for (const ProfileEntry& entry : entries) {
         updated = profileWith(updated, entry.section, entry.key, entry.value);
     }
-    if (exists && updated == file.bytes) {
+    if (exists && updated == decoded.text) {
         return {};  // already stored: nothing to replace
+    }
+    std::string bytes;
+    if (!encodeText(updated, decoded.encoding, decoded.trailing, bytes)) {
+        // A name the code page has no letters for: the whole file becomes
+        // UTF-8, which still reads back every name as it was.
+        bytes = std::move(updated);
     }
     // The rename would get past a read-only file's permission bits; the
     // player who made it read-only meant it to stay as it is.
     if (exists && !mayWrite(target, file.st)) {
         return failed("Permission denied");
     }
-    if (!storeFile(target, updated, exists ? &file : nullptr, writeOps(), reason)) {
+    if (!storeFile(target, bytes, exists ? &file : nullptr, writeOps(), reason)) {
         return failed(reason);
     }
     return {};

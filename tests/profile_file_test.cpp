@@ -236,9 +236,9 @@ TEST(ProfileFileTest, SurvivesGarbageAndHugeFiles) {
     EXPECT_EQ(file.getString("game", "high", kDefault), "1");
     EXPECT_EQ(testing_support::readAll(path).substr(0, garbage.size()), garbage);
 
-    // UTF-16 text is bytes like any other: nothing in it matches.
+    // UTF-16 with its mark, as Windows writes it, is read as text.
     testing_support::writeAll(path, "\xFF\xFE[\0g\0]\0\r\0\n\0x\0=\0001\0"s);
-    EXPECT_EQ(file.getString("g", "x", kDefault), kDefault);
+    EXPECT_EQ(file.getString("g", "x", kDefault), "1");
 
     // One enormous line, then a real section: still a statistics file up to
     // the size limit; past it, no file of ours, so it is neither read nor
