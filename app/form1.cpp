@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/help_popup.h"
+#include "app/name_text.h"
 #include "app/table_widget.h"
 
 namespace app {
@@ -333,7 +334,7 @@ bool TForm1::promptName(std::string& name) {
 }
 
 void TForm1::setCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(withoutControlCharacters(QString::fromStdString(caption)));
 }
 
 void TForm1::setAverageText(const std::string& text) {
@@ -345,7 +346,7 @@ void TForm1::setHighScoreText(const std::string& text) {
 }
 
 void TForm1::setHighScoreLabel(const std::string& text) {
-    Label4->setText(QString::fromStdString(text));
+    Label4->setText(withoutControlCharacters(QString::fromStdString(text)));
     // The holder's name is part of the caption, so it is part of the name.
     Label4->setAccessibleName(Label4->text());
     placeLabel4();

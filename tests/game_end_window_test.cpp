@@ -193,7 +193,8 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
         auto* edit = box->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         typed = edit->selectedText().toStdString();
-        EXPECT_EQ(edit->maxLength(), 255);
+        edit->setText(QString(300, u'x'));
+        EXPECT_EQ(edit->text().size(), 255);  // the field's limit
         edit->setText("carol");
         QTest::keyClick(edit, Qt::Key_Return);
     });
