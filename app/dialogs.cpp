@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/name_text.h"
+
 namespace app {
 
 namespace {
@@ -132,8 +134,10 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(QString::fromStdString(prompt), &dialog);
     auto* edit = new QLineEdit(&dialog);
-    edit->setMaxLength(kNameMaxLength);
-    edit->setText(QString::fromStdString(value).left(kNameMaxLength));
+    // A maximum length would cut an emoji in half; the limit keeps whole
+    // characters, for the stored name offered here as for what is typed.
+    edit->setValidator(new WholeCharacterLimit(kNameMaxLength, edit));
+    edit->setText(cutToWholeCharacters(QString::fromStdString(value), kNameMaxLength));
     edit->selectAll();
     edit->setMinimumWidth(240);
     label->setBuddy(edit);

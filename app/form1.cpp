@@ -13,10 +13,13 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "app/help_popup.h"
+#include "app/name_text.h"
+#include "app/status_fit.h"
 #include "app/table_widget.h"
 #include "platform/ini_file.h"
 
@@ -42,6 +45,9 @@ constexpr Place kPanel4{281, 3, 34, 19};
 constexpr int kLabel4Left = 445;
 constexpr int kLabel4Right = 498;  // right-justified: grows to the left
 constexpr Place kPanel5{506, 3, 34, 19};
+// Label4 grows no further left than this: clear of the average's box by the
+// gap it keeps from the high score's box.
+constexpr int kLabel4MinLeft = kPanel4.left + kPanel4.width + (kPanel5.left - kLabel4Right);
 constexpr int kLabelHeight = 13;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const Place& at) {
@@ -91,8 +97,13 @@ std::string errorLine(const std::exception& error) {
 }
 
 // A box keeps its fixed name, so the figure it shows goes to screen readers
-// as its description (which also tells them it changed).
+// as its description (which also tells them it changed). A figure too long
+// for the box is drawn smaller rather than cut; one that fits goes back to
+// the status bar's font.
 void showInBox(QLabel* box, const QString& text) {
+    const QFont barFont = box->parentWidget()->font();
+    const QFont fitted = fitFont(barFont, text, box->contentsRect().width());
+    box->setFont(fitted == barFont ? QFont() : fitted);
     box->setText(text);
     box->setAccessibleDescription(text);
 }
@@ -209,8 +220,16 @@ void TForm1::buildStatusBar(QWidget* client) {
     placeLabel4();
 }
 
+// The accessible name holds the whole caption. What is shown is cut to the
+// room left of the high score's box; when it is cut, the whole caption is
+// the tooltip.
 void TForm1::placeLabel4() {
-    const int width = std::max(kLabel4Right - kLabel4Left, Label4->sizeHint().width());
+    const QString full = Label4->accessibleName();
+    const int room = kLabel4Right - kLabel4MinLeft;
+    const QString shown = fitCaption(full, Label4->font(), room);
+    Label4->setText(shown);
+    Label4->setToolTip(shown == full ? QString() : plainToolTip(full));
+    const int width = std::clamp(Label4->sizeHint().width(), kLabel4Right - kLabel4Left, room);
     Label4->setGeometry(kLabel4Right - width, 6, width, kLabelHeight);
 }
 
@@ -422,7 +441,7 @@ bool TForm1::promptName(std::string& name) {
 }
 
 void TForm1::setCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(withoutControlCharacters(QString::fromStdString(caption)));
 }
 
 void TForm1::setAverageText(const std::string& text) {
@@ -434,9 +453,8 @@ void TForm1::setHighScoreText(const std::string& text) {
 }
 
 void TForm1::setHighScoreLabel(const std::string& text) {
-    Label4->setText(QString::fromStdString(text));
     // The holder's name is part of the caption, so it is part of the name.
-    Label4->setAccessibleName(Label4->text());
+    Label4->setAccessibleName(withoutControlCharacters(QString::fromStdString(text)));
     placeLabel4();
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <cstdio>
+#include <cstring>
 
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -15,6 +16,23 @@
 #include "platform/profile_file.h"
 
 namespace {
+
+// Whether the command line asks only for a report or the help text. These
+// open no window, so they must work where there is no display at all (over
+// ssh, in a package build): QApplication would abort there looking for one.
+bool opensNoWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            break;  // the rest are not options
+        }
+        for (const char* option : {"--check-install", "--help", "--help-all", "-h"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 // --check-install: tells whether this copy finds its help file and the icons
 // installed for the desktop, without opening a window; 0 when all are there.
@@ -64,6 +82,9 @@ QIcon programIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (opensNoWindow(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("brindlow");
     // No display name: Qt would add it to every window title, and the

@@ -165,7 +165,9 @@ TEST(GameEndWindowTest, PlayerNamesAreShownAsTheyAreNeverAsMarkup) {
     w.table().Score = 5;
     w.form->New1->trigger();  // a new high score: the holder's name is shown
     EXPECT_EQ(w.form->Label4->textFormat(), Qt::PlainText);
-    EXPECT_EQ(w.form->Label4->text(), "High Score [<B>X</B>&<IMG SRC=/ETC/PASSWD>]");
+    // Too long for the room, so the end of the name is cut from what is shown.
+    EXPECT_TRUE(w.form->Label4->text().startsWith("High Score [<B>X</B>&"));
+    EXPECT_EQ(w.form->Label4->accessibleName(), "High Score [<B>X</B>&<IMG SRC=/ETC/PASSWD>]");
     EXPECT_EQ(w.form->windowTitle(), "Brindlow - <B>X</B>&<IMG SRC=/ETC/PASSWD>");
 }
 
@@ -237,7 +239,8 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
         auto* edit = box->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         typed = edit->selectedText().toStdString();
-        EXPECT_EQ(edit->maxLength(), 255);
+        edit->setText(QString(300, u'x'));
+        EXPECT_EQ(edit->text().size(), 255);  // the field's limit
         edit->setText("carol");
         QTest::keyClick(edit, Qt::Key_Return);
     });
