@@ -441,7 +441,10 @@ bool TForm1::promptName(std::string& name) {
 }
 
 void TForm1::setCaption(const std::string& caption) {
-    setWindowTitle(withoutControlCharacters(QString::fromStdString(caption)));
+    // Qt reads "[*]" in a title as its modified-marker and drops it; doubled,
+    // it stands for itself, so a name holding it is shown exactly.
+    setWindowTitle(withoutControlCharacters(QString::fromStdString(caption))
+                       .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void TForm1::setAverageText(const std::string& text) {

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing on Debian 12, builds, and then plays or tests.
-#   scripts/setup.sh play   build and start the game
-#   scripts/setup.sh test   build (warnings are errors) and run every test
+#   scripts/setup.sh play   build the game alone and start it
+#   scripts/setup.sh test   build everything (warnings are errors), run the
+#                           unit tests, then the deeper checks; every failing
+#                           step is reported, and the status is 1 if any failed
 set -euo pipefail
 
 mode="${1:-play}"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BRINDLOW_BUILD_DIR:-$here/build}"
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+case "$mode" in
+    play | test) ;;
+    *)
+        echo "usage: $0 play|test" >&2
+        exit 2
+        ;;
+esac
+
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
 if [[ "$mode" == test ]]; then
-    # What the checks in scripts/checks/ need besides the build.
-    packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev valgrind desktop-file-utils
-               appstream dpkg-dev file)
+    # The tests and benchmarks, and what the checks in scripts/checks/ need.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-tidy-14
+               libclang-rt-14-dev libfuzzer-14-dev valgrind desktop-file-utils appstream
+               dpkg-dev file)
 fi
 
 missing=()
@@ -23,33 +33,45 @@ done
 if ((${#missing[@]})); then
     as_root=()
     [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    "${as_root[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}"
 fi
 
-case "$mode" in
-    play)
-        cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-        cmake --build "$build" --target brindlow
-        exec "$build/app/brindlow"
-        ;;
-    test)
-        cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_WERROR=ON
-        cmake --build "$build"
-        # The deeper checks (sanitizers, fuzzing, memcheck, install) live in
-        # scripts/checks/; BRINDLOW_QUICK=1 leaves them out while developing.
-        if [[ "${BRINDLOW_QUICK:-0}" != 1 ]]; then
-            for check in "$here"/scripts/checks/*.sh; do
-                [[ -e "$check" ]] || continue
-                echo "== $(basename "$check")"
-                BRINDLOW_BUILD_DIR="$build" bash "$check"
-            done
-        fi
-        QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
-        ;;
-    *)
-        echo "usage: $0 play|test" >&2
-        exit 2
-        ;;
-esac
+# Qt warns on every start when the runtime folder is missing (as for root
+# over ssh or in CI); a private one keeps the test logs to what matters.
+if [[ -z "${XDG_RUNTIME_DIR:-}" || ! -d "${XDG_RUNTIME_DIR:-}" ]]; then
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
+
+if [[ "$mode" == play ]]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_BENCH=OFF
+    cmake --build "$build" --target brindlow
+    exec "$build/app/brindlow"
+fi
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLOW_WERROR=ON \
+    -DBRINDLOW_BUILD_TESTS=ON -DBRINDLOW_BUILD_BENCH=ON
+cmake --build "$build"
+
+failed=()
+echo "== unit tests"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)" ||
+    failed+=("unit tests")
+# The deeper checks (tidy, sanitizers, fuzzing, memcheck, install) live in
+# scripts/checks/; BRINDLOW_QUICK=1 leaves them out while developing.
+if [[ "${BRINDLOW_QUICK:-0}" != 1 ]]; then
+    for check in "$here"/scripts/checks/*.sh; do
+        [[ -e "$check" ]] || continue
+        echo "== $(basename "$check")"
+        BRINDLOW_BUILD_DIR="$build" bash "$check" || failed+=("$(basename "$check")")
+    done
+fi
+if ((${#failed[@]})); then
+    echo "FAILED: ${failed[*]}" >&2
+    exit 1
+fi
+echo "all tests and checks passed"

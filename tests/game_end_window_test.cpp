@@ -274,7 +274,7 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
         ASSERT_NE(box, nullptr);
         // A negative coordinate centres the box on that axis only.
         const QRect area = box->screen()->availableGeometry();
-        EXPECT_NEAR(box->x(), area.x() + (area.width() - box->width()) / 2, 1);
+        EXPECT_NEAR(box->x(), area.x() + (area.width() - box->width()) / 2.0, 1);
         EXPECT_EQ(box->y(), 40);
         QTest::keyClick(box, Qt::Key_Return);  // Yes is the default
     });

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/name_text.h"
@@ -30,6 +31,19 @@ const QString kFamily =
 bool hasControlCharacter(const QString& text) {
     return std::any_of(text.begin(), text.end(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+TEST(NameTextTest, TheCaptionShowsQtsModifiedMarkerAsText) {
+    for (const char* name : {"a[*]b", "[*][*]", "[*"}) {
+        SCOPED_TRACE(name);
+        WindowFixture w(false);
+        w.dialogs.names.push_back(std::string(name));
+        w.open();
+        w.waitForStart();
+        ASSERT_NE(w.form->windowHandle(), nullptr);
+        EXPECT_EQ(w.form->windowHandle()->title().toStdString(),
+                  "Brindlow - " + records::upperAscii(name));
+    }
 }
 
 }  // namespace
