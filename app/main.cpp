@@ -25,7 +25,8 @@ bool opensNoWindow(int argc, char** argv) {
         if (std::strcmp(argv[i], "--") == 0) {
             break;  // the rest are not options
         }
-        for (const char* option : {"--check-install", "--help", "--help-all", "-h"}) {
+        for (const char* option :
+             {"--check-install", "--help", "--help-all", "-h", "--version", "-v"}) {
             if (std::strcmp(argv[i], option) == 0) {
                 return true;
             }
@@ -95,11 +96,30 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Brindlow, a patience card game.");
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption checkOption(
         "check-install", "Report whether the help file and the icons are found, then exit.");
     parser.addOption(checkOption);
-    parser.process(application);
+    // A launcher or a habit may pass something this version does not know:
+    // the game still opens, and says what it ignored.
+    const QStringList arguments = QApplication::arguments();
+    if (!parser.parse(arguments)) {
+        QString why = parser.errorText();
+        if (why.endsWith('.')) {
+            why.chop(1);
+        }
+        std::fprintf(stderr, "brindlow: %s (ignored)\n", qPrintable(why));
+    }
+    if (parser.isSet("help-all")) {
+        parser.process({arguments.first(), QStringLiteral("--help-all")});  // prints and exits
+    }
+    if (parser.isSet(helpOption)) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet(versionOption)) {
+        parser.showVersion();
+    }
 
     const std::string helpFile =
         app::locateHelpFile(qEnvironmentVariable("BRINDLOW_HELP_FILE").toStdString(),

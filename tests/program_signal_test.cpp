@@ -45,7 +45,7 @@ struct Ended {
 
 // Starts the program with its statistics under configHome, waits for the
 // prompt, sends signal and waits for the end.
-Ended startThenSignal(const std::string& configHome, int signal) {
+Ended startThenSignal(const std::string& configHome, int signal, const char* option = nullptr) {
     int errPipe[2];
     if (::pipe(errPipe) != 0) {
         return {};
@@ -58,7 +58,7 @@ Ended startThenSignal(const std::string& configHome, int signal) {
         ::close(errPipe[1]);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-        ::execl(BRINDLOW_PROGRAM, BRINDLOW_PROGRAM, static_cast<char*>(nullptr));
+        ::execl(BRINDLOW_PROGRAM, BRINDLOW_PROGRAM, option, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(errPipe[1]);
@@ -144,6 +144,21 @@ TEST(ProgramSignalTest, AFailedSaveEndsWithStatusOneAndOneLine) {
     EXPECT_EQ(ownLines(ended.stderrText), "brindlow: Unable to write to brindlow.ini (" + blocker +
                                               "/brindlow/brindlow.ini: Not a directory)\n");
     EXPECT_EQ(testing_support::readAll(blocker), "not a folder");
+}
+
+// An option this version does not know is named and passed over: the game
+// opens all the same.
+TEST(ProgramSignalTest, UnknownOptionsAreNamedAndTheGameOpens) {
+    TempDir dir;
+    const Ended ended = startThenSignal(dir.path(), SIGTERM, "--fullscreen");
+
+    ASSERT_TRUE(ended.inTime) << "still running 5 s after the signal";
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0)
+        << "status " << ended.status << "\n"
+        << ended.stderrText;
+    EXPECT_EQ(ownLines(ended.stderrText), "brindlow: Unknown option 'fullscreen' (ignored)\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("brindlow/brindlow.ini")))
+        << "the game ran, and its close saved";
 }
 
 }  // namespace
