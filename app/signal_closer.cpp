@@ -4,63 +4,69 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QSocketNotifier>
-#include <csignal>
+#include <atomic>
+#include <cerrno>
 
 namespace app {
 
 namespace {
 
-// The write end of the self-pipe: the only thing a signal handler may touch.
-int g_signalFd = -1;
+// The write end of the socket: all a handler may reach, so the one global.
+// -1 while no closer is installed.
+std::atomic<int> g_writeEnd{-1};
 
 void onSignal(int signalNumber) {
-    const char byte = static_cast<char>(signalNumber);
-    if (g_signalFd >= 0) {
-        [[maybe_unused]] const ssize_t n = ::write(g_signalFd, &byte, 1);
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
+    const int fd = g_writeEnd.load(std::memory_order_relaxed);
+    if (fd >= 0) {
+        const char byte = static_cast<char>(signalNumber);
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
     }
+    errno = savedErrno;
 }
-
-int g_fds[2] = {-1, -1};
 
 }  // namespace
 
 SignalCloser::SignalCloser(std::function<void()> handler, QObject* parent)
     : QObject(parent), onSignal_(std::move(handler)) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_fds) != 0) {
+    if (g_writeEnd.load() >= 0) {
+        return;  // another one is installed
+    }
+    int fds[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) {
         return;
     }
-    g_signalFd = g_fds[0];
-    notifier_ = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
+    readEnd_ = fds[1];
+    g_writeEnd.store(fds[0]);
+    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
 
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-        ::sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &action, &previous_[i]);
     }
 }
 
 SignalCloser::~SignalCloser() {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-        ::sigaction(s, &action, nullptr);
+    if (!active()) {
+        return;
     }
-    g_signalFd = -1;
-    for (int& fd : g_fds) {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &previous_[i], nullptr);
     }
+    const int writeEnd = g_writeEnd.exchange(-1);
+    ::close(writeEnd);
+    delete notifier_;
+    ::close(readEnd_);
 }
 
 void SignalCloser::drain() {
     char buffer[64];
-    while (::read(g_fds[1], buffer, sizeof buffer) > 0) {
+    while (::read(readEnd_, buffer, sizeof buffer) > 0) {
     }
     if (onSignal_) {
         onSignal_();

@@ -114,4 +114,27 @@ TEST(SignalCloseTest, ASignalOnAFullDiskEndsWithoutABoxAndReportsWhy) {
     EXPECT_EQ(w.form->closeHandlerRuns(), 1);
 }
 
+// One closer at a time, and what was there before it comes back after it.
+TEST(SignalCloseTest, OneAtATimeAndThePreviousActionsReturn) {
+    struct sigaction mine {};
+    mine.sa_handler = SIG_IGN;
+    sigemptyset(&mine.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGHUP, &mine, &before), 0);
+    {
+        app::SignalCloser first([] {});
+        app::SignalCloser second([] {});
+        EXPECT_TRUE(first.active());
+        EXPECT_FALSE(second.active());
+        struct sigaction now {};
+        ASSERT_EQ(::sigaction(SIGHUP, nullptr, &now), 0);
+        EXPECT_NE(now.sa_handler, SIG_IGN);
+    }
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGHUP, &before, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    app::SignalCloser again([] {});
+    EXPECT_TRUE(again.active()) << "a new one installs once the old one is gone";
+}
+
 }  // namespace
