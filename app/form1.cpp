@@ -134,7 +134,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
-    records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath);
+    records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, deps_.writeOps);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
 

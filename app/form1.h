@@ -32,6 +32,8 @@ struct FormDeps {
     std::string statisticsPath;
     std::string helpFile;
     platform::Clock clock = platform::systemTimeUtc;
+    // The calls by which the statistics file is saved.
+    platform::WriteOps& writeOps = platform::realWriteOps();
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds

@@ -141,8 +141,8 @@ std::int32_t IniSnapshot::ReadInteger(const std::string& section, const std::str
     return integerOf(stored_.getString(section, key, ""), def);
 }
 
-IniFile::IniFile(std::string path, std::string displayName)
-    : file_(std::move(path)), displayName_(std::move(displayName)) {}
+IniFile::IniFile(std::string path, std::string displayName, WriteOps& ops)
+    : file_(std::move(path), ops), displayName_(std::move(displayName)) {}
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {

@@ -46,7 +46,9 @@ class IniSnapshot {
 class IniFile {
   public:
     // path: the file to use. displayName: the name put into error messages.
-    explicit IniFile(std::string path, std::string displayName = "brindlow.ini");
+    // ops: the calls its writes make; they must outlive the object.
+    explicit IniFile(std::string path, std::string displayName = "brindlow.ini",
+                     WriteOps& ops = realWriteOps());
 
     // The stored text, at most 1023 characters; def when the key is missing.
     std::string ReadString(const std::string& section, const std::string& key,

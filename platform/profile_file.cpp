@@ -29,7 +29,7 @@ std::string ProfileSnapshot::getString(const std::string& section, const std::st
     return profileGet(text_, section, key, def);
 }
 
-ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+ProfileFile::ProfileFile(std::string path, WriteOps& ops) : path_(std::move(path)), ops_(&ops) {}
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
                                    const std::string& def) const {
@@ -113,7 +113,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     if (exists && !mayWrite(target, file.st)) {
         return failed("Permission denied");
     }
-    if (!storeFile(target, bytes, exists ? &file : nullptr, writeOps(), reason)) {
+    if (!storeFile(target, bytes, exists ? &file : nullptr, *ops_, reason)) {
         return failed(reason);
     }
     return {};

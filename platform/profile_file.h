@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/write_ops.h"
+
 namespace platform {
 
 // One key for ProfileFile::writeStrings to set.
@@ -57,7 +59,8 @@ class ProfileSnapshot {
 // statistics file, reads as missing and is never written.
 class ProfileFile {
   public:
-    explicit ProfileFile(std::string path);
+    // ops: the calls its writes make; they must outlive the object.
+    explicit ProfileFile(std::string path, WriteOps& ops = realWriteOps());
 
     // The value of key in section, outer quotes stripped, at most 1023
     // characters; def when the file, the section or the key is missing.
@@ -83,6 +86,7 @@ class ProfileFile {
 
   private:
     std::string path_;
+    WriteOps* ops_;
 };
 
 // Where the statistics file lives: $XDG_CONFIG_HOME/brindlow/brindlow.ini,

@@ -6,13 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-WriteOps g_realOps;
-WriteOps* g_ops = &g_realOps;
-
-}  // namespace
-
 int WriteOps::create(const std::string& path, mode_t mode) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
@@ -29,14 +22,9 @@ int WriteOps::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
-WriteOps& writeOps() {
-    return *g_ops;
-}
-
-WriteOps* setWriteOps(WriteOps* ops) {
-    WriteOps* previous = g_ops == &g_realOps ? nullptr : g_ops;
-    g_ops = ops != nullptr ? ops : &g_realOps;
-    return previous;
+WriteOps& realWriteOps() {
+    static WriteOps real;
+    return real;
 }
 
 }  // namespace platform

@@ -7,11 +7,12 @@
 
 namespace platform {
 
-// The system calls by which ProfileFile replaces a file: create the
-// temporary beside it, write it, make it durable, rename it into place. Each
-// returns what the call it stands for returns, with errno set on failure.
-// The real calls are used unless a test installs others, to make one step
-// fail the way a full disk or a read-only file system would.
+// The system calls by which a save changes a file: create the temporary
+// beside it, write it, make it durable, rename it into place. Each returns
+// what the call it stands for returns, with errno set on failure. This base
+// makes the real calls; whoever builds a ProfileFile (or what sits on one)
+// hands in the ops it is to use, so a test can hand in ones that fail a step
+// the way a full disk or a read-only file system would.
 class WriteOps {
   public:
     virtual ~WriteOps() = default;
@@ -22,12 +23,7 @@ class WriteOps {
     virtual int rename(const std::string& from, const std::string& to);
 };
 
-// The calls every later write uses.
-WriteOps& writeOps();
-
-// Installs ops (nullptr: the real calls again) and returns the ones in use
-// before (nullptr for the real ones), so a test can put them back. Not
-// synchronised: meant for a test's set-up, with no write running.
-WriteOps* setWriteOps(WriteOps* ops);
+// The real calls. Stateless, so one instance serves every file.
+WriteOps& realWriteOps();
 
 }  // namespace platform

@@ -19,7 +19,8 @@ std::string highScoreLabel(const std::string& holder) {
 
 }  // namespace
 
-Records::Records(RecordsHost& host, std::string path) : host_(host), path_(std::move(path)) {}
+Records::Records(RecordsHost& host, std::string path, platform::WriteOps& ops)
+    : host_(host), path_(std::move(path)), ops_(&ops) {}
 
 void Records::FormCreate() {
     const platform::IniFile ini(path_);
@@ -84,7 +85,7 @@ void Records::FormClose() {
     // The five keys in their order, stored in one replacement of the file:
     // a crash or a kill between two of them must never leave a player's
     // games without their total, or a high score under another's name.
-    platform::IniFile(path_).Update([&](const platform::IniSnapshot& stored) {
+    platform::IniFile(path_, "brindlow.ini", *ops_).Update([&](const platform::IniSnapshot& stored) {
         std::vector<platform::ProfileEntry> entries;
         if (loaded_) {
             high = stored.ReadInteger(kGameSection, "high", 0);

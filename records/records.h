@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/write_ops.h"
+
 namespace records {
 
 // What the records need of the window.
@@ -32,8 +34,10 @@ class RecordsHost {
 // exactly what the window held.
 class Records {
   public:
-    // path: the statistics file. The host must outlive the records.
-    Records(RecordsHost& host, std::string path);
+    // path: the statistics file; ops: the calls its saves make. The host and
+    // the ops must outlive the records.
+    Records(RecordsHost& host, std::string path,
+            platform::WriteOps& ops = platform::realWriteOps());
 
     // Window creation: remembers the last player's name.
     void FormCreate();
@@ -72,6 +76,7 @@ class Records {
 
     RecordsHost& host_;
     std::string path_;
+    platform::WriteOps* ops_;
     std::string userName_;
     std::int32_t gamesPlayed_ = 0;
     std::int32_t totalScore_ = 0;

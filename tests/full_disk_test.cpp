@@ -27,6 +27,7 @@
 #include "records/records.h"
 #include "tests/support/scripted_records_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ const std::string kOld =
 constexpr std::int32_t kScore = 60;  // beats ZED's high score, so every key changes
 
 // ADA signed in over the file at path, with one game of kScore recorded and
-// not yet saved.
+// not yet saved; its saves go through ops.
 struct Session {
-    explicit Session(const std::string& path) : records(host, path) {
+    explicit Session(const std::string& path) : records(host, path, ops) {
         records.FormCreate();
         host.answer("ada");
         EXPECT_TRUE(records.SignIn());
@@ -65,6 +66,7 @@ struct Session {
         }
     }
 
+    testing_support::SwitchableWriteOps ops;
     testsupport::ScriptedRecordsHost host;
     records::Records records;
 };
@@ -123,18 +125,6 @@ class FailingOps : public platform::WriteOps {
     bool shortDone_ = false;
 };
 
-// Installs ops for one scope.
-class ScopedWriteOps {
-  public:
-    explicit ScopedWriteOps(platform::WriteOps* ops) : previous_(platform::setWriteOps(ops)) {}
-    ~ScopedWriteOps() { platform::setWriteOps(previous_); }
-    ScopedWriteOps(const ScopedWriteOps&) = delete;
-    ScopedWriteOps& operator=(const ScopedWriteOps&) = delete;
-
-  private:
-    platform::WriteOps* previous_;
-};
-
 TEST(FullDiskTest, AFailedStepOfTheReplacementKeepsTheOldFile) {
     using Step = FailingOps::Step;
     struct Case {
@@ -159,7 +149,7 @@ TEST(FullDiskTest, AFailedStepOfTheReplacementKeepsTheOldFile) {
         Session s(path);
         {
             FailingOps failing(c.step, c.error);
-            ScopedWriteOps installed(&failing);
+            const testing_support::SwitchableWriteOps::Fault installed(s.ops, failing);
             EXPECT_EQ(s.saveError(), kSaveError);
             EXPECT_EQ(s.saveError(), kSaveError) << "a second try fails the same way";
         }
@@ -189,16 +179,17 @@ TEST(FullDiskTest, KeysWrittenTogetherAreStoredTogetherOrNotAtAll) {
     writeAll(path, kOld);
     const std::vector<platform::ProfileEntry> entries = {
         {"game", "user", "ADA"}, {"ADA", "games", "1"}, {"ADA", "total", "60"}};
-    platform::IniFile ini(path);
+    testing_support::SwitchableWriteOps ops;
+    platform::IniFile ini(path, "brindlow.ini", ops);
     {
         FailingOps failing(FailingOps::Step::Rename, EIO);
-        ScopedWriteOps installed(&failing);
+        const testing_support::SwitchableWriteOps::Fault installed(ops, failing);
         EXPECT_THROW(ini.WriteStrings(entries), platform::IniWriteError);
     }
     EXPECT_EQ(readAll(path), kOld);
 
     CountingOps counting;
-    ScopedWriteOps installed(&counting);
+    const testing_support::SwitchableWriteOps::Fault installed(ops, counting);
     ini.WriteStrings(entries);
     EXPECT_EQ(counting.renames, 1);
     EXPECT_EQ(stored(path, "game", "user"), "ADA");

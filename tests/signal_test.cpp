@@ -94,11 +94,12 @@ TEST(SignalCloseTest, ASignalOnAFullDiskEndsWithoutABoxAndReportsWhy) {
     WindowFixture w;
     playThenChangeUser(w);
     Closer closer(w);
-    DiskFull full;
-    platform::WriteOps* const previous = platform::setWriteOps(&full);
-    ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 0; }, 2000));
-    platform::setWriteOps(previous);
+    {
+        DiskFull full;
+        const testing_support::SwitchableWriteOps::Fault installed(w.writeOps, full);
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 0; }, 2000));
+    }
 
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(closer.failure,

@@ -9,6 +9,7 @@
 #include "cards/card_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_faults.h"
 
 namespace testing_support {
 
@@ -47,10 +48,9 @@ struct WindowFixture {
     }
 
     void open() {
-        form =
-            std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath, [] {
-                                                            return platform::TimeOfDay{0, 0, 0, 0};
-                                                        }});
+        form = std::make_unique<app::TForm1>(app::FormDeps{
+            store, dialogs, statsPath, helpPath, [] { return platform::TimeOfDay{0, 0, 0, 0}; },
+            writeOps});
         form->show();
     }
 
@@ -71,6 +71,7 @@ struct WindowFixture {
     std::string helpPath;
     CountingCardStore store;
     ScriptedDialogs dialogs;
+    SwitchableWriteOps writeOps;
     std::unique_ptr<app::TForm1> form;
 };
 

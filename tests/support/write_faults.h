@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/write_ops.h"
+
+namespace testing_support {
+
+// Write ops to hand to the object under test once: they make the real calls
+// until a Fault puts others in their place for a scope.
+class SwitchableWriteOps : public platform::WriteOps {
+  public:
+    int create(const std::string& path, mode_t mode) override {
+        return current().create(path, mode);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+        return current().write(fd, data, size);
+    }
+    int fsync(int fd) override { return current().fsync(fd); }
+    int rename(const std::string& from, const std::string& to) override {
+        return current().rename(from, to);
+    }
+
+    // ops stand in for the real calls while the Fault lives.
+    class Fault {
+      public:
+        Fault(SwitchableWriteOps& switchable, platform::WriteOps& ops)
+            : switchable_(switchable), previous_(switchable.inner_) {
+            switchable_.inner_ = &ops;
+        }
+        ~Fault() { switchable_.inner_ = previous_; }
+        Fault(const Fault&) = delete;
+        Fault& operator=(const Fault&) = delete;
+
+      private:
+        SwitchableWriteOps& switchable_;
+        platform::WriteOps* previous_;
+    };
+
+  private:
+    platform::WriteOps& current() {
+        return inner_ != nullptr ? *inner_ : platform::realWriteOps();
+    }
+
+    platform::WriteOps* inner_ = nullptr;
+};
+
+}  // namespace testing_support
