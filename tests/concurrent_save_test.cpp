@@ -40,7 +40,7 @@ std::int32_t scoreOf(std::size_t copy, int game) {
     if (::read(startPipe, &go, 1) != 1) {
         ::_exit(3);
     }
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
     host.answer(copy.player);
@@ -123,8 +123,8 @@ TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
 TEST(ConcurrentSaveTest, EachSaveShowsWhatTheFileNowHolds) {
     TempDir dir;
     const std::string path = dir.file("brindlow.ini");
-    testsupport::ScriptedRecordsHost hostA;
-    testsupport::ScriptedRecordsHost hostB;
+    testing_support::ScriptedRecordsHost hostA;
+    testing_support::ScriptedRecordsHost hostB;
     records::Records a(hostA, path);
     records::Records b(hostB, path);
     hostA.answer("ann");

@@ -45,7 +45,7 @@ const std::string kOld =
 
 // The child: signs in and records games, saving after each, until killed.
 [[noreturn]] void recordUntilKilled(const std::string& path) {
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
     host.answer(kPlayer);
@@ -65,7 +65,7 @@ const std::string kOld =
 
 // How long one save takes here, so the kills can be spread over a few.
 Clock::duration timeOfOneSave(const std::string& path) {
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     host.answer("TIMING");
     records.SignIn();
@@ -191,7 +191,7 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
     make(".stats.ini.Ab3xQ9", true);      // another file's
     make("brindlow.ini.Ab3xQ9", true);    // no leading dot
 
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     host.answer(kPlayer);
     ASSERT_TRUE(records.SignIn());

@@ -41,7 +41,7 @@ TEST_P(ForeignFileTest, NamesReadRightAndTheFileGoesBackInItsEncoding) {
     testing_support::writeAll(path, original);
     const std::string jerome = "J\xC3\x89R\xC3\x94ME";  // JÉRÔME in UTF-8
 
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
     ASSERT_EQ(records.UserName(), jerome);
@@ -82,7 +82,7 @@ TEST(ForeignFileTest, ANameBeyondTheCodePageMakesTheFileUtf8) {
     TempDir dir;
     const std::string path = dir.file("brindlow.ini");
     testing_support::writeAll(path, fixture("windows-1252.ini"));
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     host.answer("\xD0\x96\xD0\x95\xD0\x9D\xD0\xAF");  // ЖЕНЯ
     ASSERT_TRUE(records.SignIn());

@@ -67,7 +67,7 @@ struct Session {
     }
 
     testing_support::SwitchableWriteOps ops;
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records;
 };
 

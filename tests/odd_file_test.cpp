@@ -56,7 +56,7 @@ void withinDeadline(const std::function<void()>& body, std::chrono::seconds dead
 
 // A whole session over path: sign in, one game, its save, the close.
 void playOneGame(const std::string& path, const std::string& expectedReason) {
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
     host.answer("ada");

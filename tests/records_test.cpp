@@ -14,6 +14,7 @@
 
 #include "platform/ini_file.h"
 #include "tests/support/scripted_records_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -31,19 +32,12 @@ struct Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    testsupport::ScriptedRecordsHost host;
+    testing_support::ScriptedRecordsHost host;
     records::Records records;
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testing_support::readAll;
+using testing_support::writeAll;
 
 // Any line-end style counts as one line break.
 int lineBreaks(const std::string& text) {
@@ -61,16 +55,13 @@ const std::string kOthers = "[game]\nuser=OTHER\nhigh=900\nname=ZED\n[ZED]\ngame
 class RecordsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "records_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = dir_ + "/brindlow.ini";
+        dir_ = tempDir_.path();
+        path_ = tempDir_.file("brindlow.ini");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A path whose folder cannot be made: "afile" is a regular file.
     std::string unusablePath() {
-        writeFile(dir_ + "/afile", "not a folder");
+        writeAll(dir_ + "/afile", "not a folder");
         return dir_ + "/afile/brindlow.ini";
     }
     void makeUsable() {
@@ -86,6 +77,7 @@ class RecordsTest : public ::testing::Test {
         return stored(path_, section, key);
     }
 
+    testing_support::TempDir tempDir_;
     std::string dir_;
     std::string path_;
 };
@@ -139,7 +131,7 @@ TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
         SCOPED_TRACE(std::to_string(c.score) + (c.file ? c.file : " without file"));
         fs::remove(path_);
         if (c.file) {
-            writeFile(path_, c.file);
+            writeAll(path_, c.file);
         }
         Session s(path_);
         s.host.answer("ada");
@@ -203,7 +195,7 @@ TEST_F(RecordsTest, SignInShowsTheAverageOnlyWhenThereAreGames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerSection);
-        writeFile(path_, c.playerSection);
+        writeAll(path_, c.playerSection);
         Session s(path_);
         s.host.answer("ada");
         ASSERT_TRUE(s.records.SignIn());
@@ -229,8 +221,8 @@ TEST_F(RecordsTest, CountersStopAtTheLimitsAndRecordingWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counts);
-        writeFile(path_, std::string("[game]\nhigh=50\nname=BOB\n[ADA]\n") + c.counts);
-        const std::string before = readFile(path_);
+        writeAll(path_, std::string("[game]\nhigh=50\nname=BOB\n[ADA]\n") + c.counts);
+        const std::string before = readAll(path_);
         Session s(path_);
         s.host.answer("ada");
         ASSERT_TRUE(s.records.SignIn());
@@ -240,7 +232,7 @@ TEST_F(RecordsTest, CountersStopAtTheLimitsAndRecordingWritesNothing) {
         EXPECT_EQ(std::to_string(s.records.TotalScore()), c.total);
         EXPECT_EQ(s.host.averages.back(),
                   averageText(s.records.TotalScore(), s.records.GamesPlayed()));
-        EXPECT_EQ(readFile(path_), before);
+        EXPECT_EQ(readAll(path_), before);
 
         s.records.saveRecords();
         EXPECT_EQ(stored("ADA", "games"), c.games);
@@ -254,7 +246,7 @@ TEST(UpperAsciiTest, ChangesOnlyAsciiLowerCaseLetters) {
 }
 
 TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded) {
-    writeFile(path_, "[ADA]\ngames=3\ntotal=30\n[ÉMILE]\ngames=5\ntotal=50\n");
+    writeAll(path_, "[ADA]\ngames=3\ntotal=30\n[ÉMILE]\ngames=5\ntotal=50\n");
     {
         Session s(path_);
         s.host.answer("aDa");
@@ -282,7 +274,7 @@ TEST_F(RecordsTest, CancelledStartUpWritesOnlyAnEmptyUser) {
     const std::string original =
         "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n\n; kept\n"
         "[BOB]\ngames=4\ntotal=40\n";
-    writeFile(path_, original);
+    writeAll(path_, original);
     Session s(path_);
     s.records.FormCreate();
     s.host.cancel();
@@ -296,11 +288,11 @@ TEST_F(RecordsTest, CancelledStartUpWritesOnlyAnEmptyUser) {
     EXPECT_TRUE(s.host.highScores.empty());
     std::string expected = original;
     expected.replace(expected.find("user=ADA"), 8, "user=");
-    EXPECT_EQ(readFile(path_), expected);
+    EXPECT_EQ(readAll(path_), expected);
 }
 
 TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
-    writeFile(path_, "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n");
+    writeAll(path_, "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n");
     {
         Session s(path_);
         s.records.FormCreate();
@@ -334,7 +326,7 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
 }
 
 TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
-    writeFile(path_,
+    writeAll(path_,
               "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n"
               "[BOB]\ngames=4\ntotal=40\n");
     Session s(path_);
@@ -373,7 +365,7 @@ TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
 }
 
 TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesShowsAZeroAverage) {
-    writeFile(path_, "[ADA]\ngames=2\ntotal=10\n");
+    writeAll(path_, "[ADA]\ngames=2\ntotal=10\n");
     Session s(path_);
     s.host.answer("ada");
     ASSERT_TRUE(s.records.SignIn());
@@ -394,7 +386,7 @@ TEST_F(RecordsTest, StoredIntegersAreReadByTheProfileRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string v = c.text;
-        writeFile(path_, "[game]\nhigh=" + v + "\n[ADA]\ngames=" + v + "\ntotal=" + v + "\n");
+        writeAll(path_, "[game]\nhigh=" + v + "\n[ADA]\ngames=" + v + "\ntotal=" + v + "\n");
         Session s(path_);
         s.host.answer("ada");
         ASSERT_TRUE(s.records.SignIn());
@@ -474,7 +466,7 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("name <" + c.name + ">");
-        writeFile(path_, kOthers);
+        writeAll(path_, kOthers);
         const std::string upper = upperAscii(c.name);
         {
             Session s(path_);
@@ -505,13 +497,13 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
 
 TEST_F(RecordsTest, LineBreaksAndNulInANameNeverAddALine) {
     auto playOnce = [this](const std::string& name) {
-        writeFile(path_, kOthers);
+        writeAll(path_, kOthers);
         Session s(path_);
         s.host.answer(name);
         EXPECT_TRUE(s.records.SignIn());
         s.records.RecordGame(3);
         s.records.FormClose();
-        return lineBreaks(readFile(path_));
+        return lineBreaks(readAll(path_));
     };
     const int expectedLines = playOnce("PLAIN");
 

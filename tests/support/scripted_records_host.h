@@ -10,7 +10,7 @@
 
 #include "records/records.h"
 
-namespace testsupport {
+namespace testing_support {
 
 // A window stand-in: prompt answers are queued beforehand, everything shown
 // is kept in the order it was shown.
@@ -61,4 +61,4 @@ class ScriptedRecordsHost : public records::RecordsHost {
     std::deque<Answer> answers_;
 };
 
-}  // namespace testsupport
+}  // namespace testing_support
