@@ -50,8 +50,8 @@ QPoint centredOn(QScreen* screen, QSize size) {
             area.y() + (area.height() - size.height()) / 2};
 }
 
-int runBox(QWidget* parent, const std::string& message, DialogType type, DialogButtons buttons,
-           const QPoint* corner) {
+DialogResult runBox(QWidget* parent, const std::string& message, DialogType type,
+                    DialogButtons buttons, const QPoint* corner) {
     ConfirmBox box(parent);
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
@@ -91,33 +91,34 @@ int runBox(QWidget* parent, const std::string& message, DialogType type, DialogB
     const auto* clicked = box.clickedButton();
     // Closed by the title-bar button, or by a program that is ending.
     if (box.closedByWindow() || clicked == nullptr) {
-        return kMrCancel;
+        return DialogResult::Cancel;
     }
     if (clicked == box.button(QMessageBox::Yes)) {
-        return kMrYes;
+        return DialogResult::Yes;
     }
     if (clicked == box.button(QMessageBox::No)) {
-        return kMrNo;
+        return DialogResult::No;
     }
     if (clicked == box.button(QMessageBox::Ok)) {
-        return kMrOk;
+        return DialogResult::Ok;
     }
-    return kMrCancel;
+    return DialogResult::Cancel;
 }
 
 }  // namespace
 
-int QtDialogs::MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) {
+DialogResult QtDialogs::MessageDlg(const std::string& message, DialogType type,
+                                   DialogButtons buttons) {
     if (abandoned_) {
-        return kMrCancel;
+        return DialogResult::Cancel;
     }
     return runBox(parent_, message, type, buttons, nullptr);
 }
 
-int QtDialogs::MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons,
-                             int x, int y) {
+DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType type,
+                                      DialogButtons buttons, int x, int y) {
     if (abandoned_) {
-        return kMrCancel;
+        return DialogResult::Cancel;
     }
     const QPoint corner(x, y);
     return runBox(parent_, message, type, buttons, &corner);

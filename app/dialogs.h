@@ -14,11 +14,8 @@ enum class FailedSaveChoice { Retry, Quit, Stay };
 // The program's name as the player sees it: the title of every box.
 inline constexpr const char* kApplicationTitle = "Brindlow";
 
-// Result numbers of the boxes.
-inline constexpr int kMrOk = 1;
-inline constexpr int kMrCancel = 2;
-inline constexpr int kMrYes = 6;
-inline constexpr int kMrNo = 7;
+// What a box was answered with; the numbers are the classic results.
+enum class DialogResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // The program's modal boxes. The real ones are Qt's; tests answer them from
 // a script.
@@ -27,12 +24,13 @@ class Dialogs {
     virtual ~Dialogs() = default;
 
     // A box centred on the screen.
-    virtual int MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) = 0;
+    virtual DialogResult MessageDlg(const std::string& message, DialogType type,
+                                    DialogButtons buttons) = 0;
     // A box with its top-left corner at the screen point (x, y); a negative
     // coordinate centres the box on that axis instead. With Yes/No, Yes is
     // the default, Escape answers No and the title-bar close button Cancel.
-    virtual int MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons,
-                              int x, int y) = 0;
+    virtual DialogResult MessageDlgPos(const std::string& message, DialogType type,
+                                       DialogButtons buttons, int x, int y) = 0;
     // A one-line text prompt centred on the screen, value preselected, at
     // most 255 characters. True on OK with value set; false otherwise.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
@@ -55,9 +53,10 @@ class QtDialogs : public Dialogs {
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    int MessageDlg(const std::string& message, DialogType type, DialogButtons buttons) override;
-    int MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons, int x,
-                      int y) override;
+    DialogResult MessageDlg(const std::string& message, DialogType type,
+                            DialogButtons buttons) override;
+    DialogResult MessageDlgPos(const std::string& message, DialogType type, DialogButtons buttons,
+                               int x, int y) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     void ShowError(const std::string& message) override;

@@ -294,7 +294,25 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
-    guarded([&] { game_->FormMouseDown(x, y); });
+    guarded([&] {
+        if (game_->FormMouseDown(x, y) == game::Outcome::Blocked) {
+            endBlockedGame();
+        }
+    });
+}
+
+void TForm1::endBlockedGame() {
+    recordGame(true);
+    if (closed_) {
+        return;  // ended by a signal while a box was open
+    }
+    // Only No ends the program; the box's close button deals again, as a
+    // second thought would.
+    if (askAtWindow("Deal Again?") == DialogResult::No) {
+        close();
+        return;
+    }
+    game_->dealAgain();
 }
 
 void TForm1::Exit1Click() {
@@ -306,12 +324,24 @@ void TForm1::Undo1Click() {
 }
 
 void TForm1::New1Click() {
-    guarded([&] { game_->New1Click(); });
+    guarded([&] {
+        if (askAtWindow("Abort current game?") != DialogResult::Yes) {
+            return;
+        }
+        recordGame(false);
+        if (!closed_) {
+            game_->Deal();
+        }
+    });
 }
 
 void TForm1::HighScores1Click() {
     Timer1->stop();
-    guarded([&] { records_->HighScores1Click(); });
+    guarded([&] {
+        if (records_->HighScores1Click() == records::SignInOutcome::Cancelled) {
+            close();
+        }
+    });
 }
 
 void TForm1::Help1Click() {
@@ -330,7 +360,8 @@ void TForm1::Timer1Timer() {
     }
     startupRan_ = true;
     guarded([&] {
-        if (!records_->SignIn()) {
+        if (records_->SignIn() == records::SignInOutcome::Cancelled) {
+            close();
             return;
         }
         if (deps_.cards.InitializeDeck(table_) == 0) {
@@ -416,13 +447,9 @@ void TForm1::setUndoEnabled(bool enabled) {
     Undo1->setEnabled(enabled);
 }
 
-int TForm1::askAtWindow(const std::string& message) {
+DialogResult TForm1::askAtWindow(const std::string& message) {
     return deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
                                        Left() + kBoxOffsetX, Top() + kBoxOffsetY);
-}
-
-void TForm1::closeWindow() {
-    close();
 }
 
 void TForm1::recordGame(bool atWindow) {
@@ -469,10 +496,6 @@ void TForm1::congratulate(bool atWindow) {
     } else {
         deps_.dialogs.MessageDlg(text, DialogType::Information, DialogButtons::Ok);
     }
-}
-
-void TForm1::requestClose() {
-    close();
 }
 
 }  // namespace app

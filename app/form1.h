@@ -93,9 +93,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // GameHost
     void showScore(std::int32_t score) override;
     void setUndoEnabled(bool enabled) override;
-    int askAtWindow(const std::string& message) override;
-    void closeWindow() override;
-    void recordGame(bool atWindow) override;
 
     // RecordsHost
     bool promptName(std::string& name) override;
@@ -103,7 +100,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void setAverageText(const std::string& text) override;
     void setHighScoreText(const std::string& text) override;
     void setHighScoreLabel(const std::string& text) override;
-    void requestClose() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,6 +114,14 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // "Congratulations - High Score": at the window when atWindow, else
     // centred on the screen.
     void congratulate(bool atWindow);
+    // A Yes/No confirmation placed at the window, over the stock.
+    DialogResult askAtWindow(const std::string& message);
+    // A game ended with the table's Score: recorded, saved, congratulated
+    // when it is a new high score (the box at the window when atWindow).
+    void recordGame(bool atWindow);
+    // A press found the game blocked: the game is recorded, then "Deal
+    // Again?" deals anew or ends the program.
+    void endBlockedGame();
     // The close's save; false when the player chose to stay.
     bool saveBeforeClosing();
     void placeLabel4();

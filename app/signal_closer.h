@@ -33,7 +33,7 @@ class SignalCloser : public QObject {
     std::function<void()> onSignal_;
     int readEnd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
-    struct sigaction previous_[std::size(kSignals)] {};
+    struct sigaction previous_[std::size(kSignals)]{};
 };
 
 }  // namespace app

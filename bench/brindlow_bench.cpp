@@ -15,14 +15,11 @@
 
 namespace {
 
-// A host that answers Yes and ignores the rest, so no box ever blocks.
+// A host that shows nothing.
 class QuietHost : public game::GameHost {
   public:
     void showScore(std::int32_t /*score*/) override {}
     void setUndoEnabled(bool /*enabled*/) override {}
-    int askAtWindow(const std::string& /*message*/) override { return game::kResultYes; }
-    void closeWindow() override {}
-    void recordGame(bool /*atWindow*/) override {}
 };
 
 // Steps a millisecond per call so successive deals differ.
@@ -163,7 +160,9 @@ void runPresses(benchmark::State& state, bool repaint) {
             state.ResumeTiming();
         }
         (y < game::kStockZoneTop ? columnPresses : stockPresses) += 1;
-        t.game.FormMouseDown(x, y);
+        if (t.game.FormMouseDown(x, y) == game::Outcome::Blocked) {
+            t.game.dealAgain();  // as "Deal Again?" answered Yes
+        }
         if (repaint) {
             t.paint();
         }

@@ -19,7 +19,8 @@ class CardComponent {
   public:
     virtual ~CardComponent() = default;
 
-    // Binds the component to the window; non-zero when ready to draw.
+    // Readies the card images for the window; non-zero when they are ready.
+    // Nothing is bound: every drawing call names the window it draws into.
     virtual std::int32_t InitializeDeck(Handle handle) = 0;
     // Face-down cards show this back from now on.
     virtual void SetCurrentBack(std::int32_t back) = 0;

@@ -15,12 +15,7 @@ const CardStore::CardState* CardStore::find(CardId card) const {
 }
 
 std::int32_t CardStore::InitializeDeck(Handle handle) {
-    if (handle == nullptr || !handle->prepareCards()) {
-        bound_ = nullptr;
-        return 0;
-    }
-    bound_ = handle;
-    return 1;
+    return handle != nullptr && handle->prepareCards() ? 1 : 0;
 }
 
 void CardStore::SetCurrentBack(std::int32_t back) {

@@ -8,7 +8,7 @@
 namespace cards {
 
 // The card component: keeps the state of all 55 cards in plain memory and
-// draws through the canvas it was initialised with.
+// draws through the canvas each drawing call names.
 class CardStore : public CardComponent {
   public:
     CardStore();
@@ -49,7 +49,6 @@ class CardStore : public CardComponent {
 
     std::array<CardState, kCardCount> cards_{};
     std::int32_t back_ = 1;
-    Handle bound_ = nullptr;
 };
 
 }  // namespace cards

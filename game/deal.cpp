@@ -101,6 +101,12 @@ void Game::startFirstDeal() {
     Deal();
 }
 
+void Game::dealAgain() {
+    table_.KeepScore = false;
+    PickUpCards();
+    Deal();
+}
+
 void Game::FormPaint() {
     if (!dealt()) {
         return;

@@ -10,27 +10,24 @@
 
 namespace game {
 
-// Results of a Yes/No box.
-inline constexpr int kResultCancel = 2;
-inline constexpr int kResultYes = 6;
-inline constexpr int kResultNo = 7;
-
-// What the rules need of the window around them.
+// What the window shows of the table, kept in step by the rules.
 class GameHost {
   public:
     virtual ~GameHost() = default;
 
     virtual void showScore(std::int32_t score) = 0;  // Panel3
     virtual void setUndoEnabled(bool enabled) = 0;   // Undo1
-    // A Yes/No confirmation placed at the window; kResultYes, kResultNo or
-    // kResultCancel (closed by its title-bar button).
-    virtual int askAtWindow(const std::string& message) = 0;
-    // Closes the main window the normal way; it may stay open when its close
-    // handler fails.
-    virtual void closeWindow() = 0;
-    // A game ended with the table's current Score; atWindow places the
-    // congratulations box. Returns once any box is dismissed.
-    virtual void recordGame(bool atWindow) = 0;
+};
+
+// What a press or a command led to. The rules have done their part; what
+// follows (recording the game, a box, a deal, the close) is the window's.
+enum class Outcome {
+    Nothing,      // nothing applied: the table is as it was
+    Played,       // a column's bottom card went onto the foundation
+    HandCleared,  // the last column card went: bonus added, a new hand dealt
+    Turned,       // the top stock card went onto the foundation
+    Blocked,      // the stock is empty and no column card plays: the game is over
+    Undone,       // the newest column move was taken back
 };
 
 // Column chosen by a press at x above the stock zone; 0 for none.
@@ -61,18 +58,23 @@ class Game {
     // Plays Cards[row] of column onto the foundation; row is the column's
     // Count. Does not test the play rule.
     void ExtractCard(int column, int row);
-    // Turns the top stock card; with the stock empty, ends a blocked game.
-    void TakeCard();
+    // Turns the top stock card: Turned. With the stock empty, Blocked when
+    // no column card plays, else Nothing.
+    Outcome TakeCard();
+    // True when column's bottom card can go onto the foundation (false for
+    // an empty column).
+    bool bottomPlays(int column) const;
     // True when no column's bottom card can be played.
     bool CheckifStuck() const;
 
     // Window events.
     void FormPaint();
-    void FormMouseDown(int x, int y);
-    void Undo1Click();
-    void New1Click();
+    Outcome FormMouseDown(int x, int y);
+    Outcome Undo1Click();
     // The first deal of the program's start.
     void startFirstDeal();
+    // A fresh game at score 0, after a finished one.
+    void dealAgain();
 
     // True once a table has been dealt.
     bool dealt() const { return table_.FoundationCard != 0; }

@@ -35,47 +35,40 @@ int columnAt(int x) {
     return 0;
 }
 
-void Game::FormMouseDown(int x, int y) {
+Outcome Game::FormMouseDown(int x, int y) {
     if (!dealt()) {
-        return;
+        return Outcome::Nothing;
     }
     if (y < kStockZoneTop) {
         const int c = columnAt(x);
-        if (c == 0) {
-            return;
+        if (c == 0 || !bottomPlays(c)) {
+            return Outcome::Nothing;
         }
-        const TColumn& col = table_.Columns[c];
-        const int n = col.Count;
-        if (n == 0) {
-            return;
-        }
-        if (canPlay(valueOf(col.Cards[n]), valueOf(table_.FoundationCard))) {
-            ExtractCard(c, n);
-        }
-        return;
+        const bool last = table_.CardsLeft == 1;
+        ExtractCard(c, table_.Columns[c].Count);
+        return last ? Outcome::HandCleared : Outcome::Played;
     }
     if (x < kStockZoneRight) {
-        TakeCard();
+        return TakeCard();
     }
+    return Outcome::Nothing;
+}
+
+bool Game::bottomPlays(int column) const {
+    if (column < 1 || column > kColumnCount) {
+        return false;
+    }
+    const TColumn& col = table_.Columns[column];
+    return col.Count > 0 && canPlay(valueOf(col.Cards[col.Count]), valueOf(table_.FoundationCard));
 }
 
 bool Game::CheckifStuck() const {
-    const CardId foundation = table_.FoundationCard;
     for (int c = 1; c <= kColumnCount; ++c) {
-        const TColumn& col = table_.Columns[c];
-        if (col.Count > 0 && canPlay(valueOf(col.Cards[col.Count]), valueOf(foundation))) {
+        if (bottomPlays(c)) {
             return false;
         }
     }
     return true;
-}
-
-void Game::New1Click() {
-    if (host_.askAtWindow("Abort current game?") != kResultYes) {
-        return;
-    }
-    host_.recordGame(false);
-    Deal();
 }
 
 }  // namespace game

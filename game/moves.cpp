@@ -39,21 +39,10 @@ void Game::ExtractCard(int column, int row) {
     }
 }
 
-void Game::TakeCard() {
+Outcome Game::TakeCard() {
     Table& t = table_;
     if (t.StockCount <= 0) {
-        if (!CheckifStuck()) {
-            return;
-        }
-        host_.recordGame(true);
-        if (host_.askAtWindow("Deal Again?") == kResultNo) {
-            host_.closeWindow();
-            return;
-        }
-        t.KeepScore = false;
-        PickUpCards();
-        Deal();
-        return;
+        return CheckifStuck() ? Outcome::Blocked : Outcome::Nothing;
     }
 
     const CardId card = t.Stock[t.StockCount];
@@ -67,20 +56,21 @@ void Game::TakeCard() {
     t.HistoryTop += 1;
     t.UndoCount = 0;
     host_.setUndoEnabled(false);
+    return Outcome::Turned;
 }
 
-void Game::Undo1Click() {
+Outcome Game::Undo1Click() {
     Table& t = table_;
     // The menu item is greyed at 0; a stray call must not unwind a stock turn
     // or the deal's own entry.
     if (t.UndoCount <= 0 || t.HistoryTop <= 1) {
-        return;
+        return Outcome::Nothing;
     }
     const int k = t.HistoryTop;
     const CardId card = t.History[k].Card;
     const int c = t.History[k].Column;
     if (c < 1 || c > kColumnCount) {
-        return;
+        return Outcome::Nothing;
     }
     TColumn& col = t.Columns[c];
     const int n = col.Count;
@@ -102,6 +92,7 @@ void Game::Undo1Click() {
     if (t.UndoCount == 0) {
         host_.setUndoEnabled(false);
     }
+    return Outcome::Undone;
 }
 
 }  // namespace game

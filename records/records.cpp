@@ -27,27 +27,25 @@ void Records::FormCreate() {
     userName_ = ini.ReadString(kGameSection, "user", "");
 }
 
-bool Records::SignIn() {
+SignInOutcome Records::SignIn() {
     std::string name = userName_;
     if (!host_.promptName(name)) {
         userName_.clear();
-        host_.requestClose();
-        return false;
+        return SignInOutcome::Cancelled;
     }
     signInAs(name);
     host_.setHighScoreText(std::to_string(highScore_));
     host_.setHighScoreLabel(highScoreLabel(highScoreName_));
-    return true;
+    return SignInOutcome::SignedIn;
 }
 
-void Records::HighScores1Click() {
+SignInOutcome Records::HighScores1Click() {
     std::string name = userName_;
     if (!host_.promptName(name)) {
         // Deliberately not upper-cased. The held counts stay with owner_, so
         // the close never files them under "Nameless".
         userName_ = "Nameless";
-        host_.requestClose();
-        return;
+        return SignInOutcome::Cancelled;
     }
     // Save the outgoing player first, or the games played since signing in
     // would be lost. A failure leaves that player signed in.
@@ -59,6 +57,7 @@ void Records::HighScores1Click() {
         // The average shown must be the new player's, not the last one's.
         host_.setAverageText("0");
     }
+    return SignInOutcome::SignedIn;
 }
 
 bool Records::RecordGame(std::int32_t score) {
@@ -85,27 +84,28 @@ void Records::FormClose() {
     // The five keys in their order, stored in one replacement of the file:
     // a crash or a kill between two of them must never leave a player's
     // games without their total, or a high score under another's name.
-    platform::IniFile(path_, "brindlow.ini", *ops_).Update([&](const platform::IniSnapshot& stored) {
-        std::vector<platform::ProfileEntry> entries;
-        if (loaded_) {
-            high = stored.ReadInteger(kGameSection, "high", 0);
-            holder = stored.ReadString(kGameSection, "name", "");
-            if (highScore_ > high) {
-                high = highScore_;
-                holder = highScoreName_;
+    platform::IniFile(path_, "brindlow.ini", *ops_)
+        .Update([&](const platform::IniSnapshot& stored) {
+            std::vector<platform::ProfileEntry> entries;
+            if (loaded_) {
+                high = stored.ReadInteger(kGameSection, "high", 0);
+                holder = stored.ReadString(kGameSection, "name", "");
+                if (highScore_ > high) {
+                    high = highScore_;
+                    holder = highScoreName_;
+                }
+                games = saturatingAdd(stored.ReadInteger(owner_, "games", 0), unsavedGames_);
+                total = saturatingAdd(stored.ReadInteger(owner_, "total", 0), unsavedTotal_);
+                entries.push_back({kGameSection, "high", std::to_string(high)});
+                entries.push_back({kGameSection, "name", holder});
             }
-            games = saturatingAdd(stored.ReadInteger(owner_, "games", 0), unsavedGames_);
-            total = saturatingAdd(stored.ReadInteger(owner_, "total", 0), unsavedTotal_);
-            entries.push_back({kGameSection, "high", std::to_string(high)});
-            entries.push_back({kGameSection, "name", holder});
-        }
-        entries.push_back({kGameSection, "user", userName_});
-        if (loaded_) {
-            entries.push_back({owner_, "games", std::to_string(games)});
-            entries.push_back({owner_, "total", std::to_string(total)});
-        }
-        return entries;
-    });
+            entries.push_back({kGameSection, "user", userName_});
+            if (loaded_) {
+                entries.push_back({owner_, "games", std::to_string(games)});
+                entries.push_back({owner_, "total", std::to_string(total)});
+            }
+            return entries;
+        });
     unsavedGames_ = 0;
     unsavedTotal_ = 0;
     if (loaded_) {

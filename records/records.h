@@ -20,9 +20,11 @@ class RecordsHost {
     virtual void setAverageText(const std::string& text) = 0;     // Panel4
     virtual void setHighScoreText(const std::string& text) = 0;   // Panel5
     virtual void setHighScoreLabel(const std::string& text) = 0;  // Label4
-    // Closes the main window the normal way (its close handler runs).
-    virtual void requestClose() = 0;
 };
+
+// How a name prompt ended. Cancelled ends the program: the window closes,
+// and its close saves what the records then hold.
+enum class SignInOutcome { SignedIn, Cancelled };
 
 // The player's name, statistics and the one high score, and their keeping
 // in the statistics file.
@@ -41,14 +43,13 @@ class Records {
 
     // Window creation: remembers the last player's name.
     void FormCreate();
-    // Start-up sign-in. False after a cancel, once the close was requested.
-    bool SignIn();
+    // Start-up sign-in. On Cancel the player's name becomes empty.
+    SignInOutcome SignIn();
     // Game/Change User... On OK first saves the outgoing player's records as
     // the close would, then signs the new player in. Throws
     // platform::IniWriteError when that save fails; the outgoing player then
-    // stays signed in. On Cancel the player becomes "Nameless" and the close
-    // is requested.
-    void HighScores1Click();
+    // stays signed in. On Cancel the player becomes "Nameless".
+    SignInOutcome HighScores1Click();
     // Counts a finished game with its final score. True when it is a new
     // high score: the window saves, then congratulates.
     bool RecordGame(std::int32_t score);

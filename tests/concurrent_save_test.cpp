@@ -44,7 +44,7 @@ std::int32_t scoreOf(std::size_t copy, int game) {
     records::Records records(host, path);
     records.FormCreate();
     host.answer(copy.player);
-    if (!records.SignIn()) {
+    if (records.SignIn() != records::SignInOutcome::SignedIn) {
         ::_exit(4);
     }
     try {
@@ -129,8 +129,8 @@ TEST(ConcurrentSaveTest, EachSaveShowsWhatTheFileNowHolds) {
     records::Records b(hostB, path);
     hostA.answer("ann");
     hostB.answer("ann");
-    ASSERT_TRUE(a.SignIn());
-    ASSERT_TRUE(b.SignIn());
+    ASSERT_EQ(a.SignIn(), records::SignInOutcome::SignedIn);
+    ASSERT_EQ(b.SignIn(), records::SignInOutcome::SignedIn);
 
     EXPECT_TRUE(a.RecordGame(36));
     a.saveRecords();

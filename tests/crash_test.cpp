@@ -49,7 +49,7 @@ const std::string kOld =
     records::Records records(host, path);
     records.FormCreate();
     host.answer(kPlayer);
-    if (!records.SignIn()) {
+    if (records.SignIn() != records::SignInOutcome::SignedIn) {
         ::_exit(3);
     }
     try {
@@ -194,7 +194,7 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     host.answer(kPlayer);
-    ASSERT_TRUE(records.SignIn());
+    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
     records.RecordGame(kScore);
     records.saveRecords();
 

@@ -46,7 +46,7 @@ TEST_P(ForeignFileTest, NamesReadRightAndTheFileGoesBackInItsEncoding) {
     records.FormCreate();
     ASSERT_EQ(records.UserName(), jerome);
     host.answer(records.UserName());  // OK on the name offered
-    ASSERT_TRUE(records.SignIn());
+    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
     EXPECT_EQ(host.captions.back(), "Brindlow - " + jerome);
     EXPECT_EQ(records.GamesPlayed(), 3);
     EXPECT_EQ(records.TotalScore(), 50);
@@ -85,7 +85,7 @@ TEST(ForeignFileTest, ANameBeyondTheCodePageMakesTheFileUtf8) {
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     host.answer("\xD0\x96\xD0\x95\xD0\x9D\xD0\xAF");  // ЖЕНЯ
-    ASSERT_TRUE(records.SignIn());
+    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
     records.RecordGame(40);
     records.saveRecords();
 

@@ -50,7 +50,7 @@ struct Session {
     explicit Session(const std::string& path) : records(host, path, ops) {
         records.FormCreate();
         host.answer("ada");
-        EXPECT_TRUE(records.SignIn());
+        EXPECT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
         records.RecordGame(kScore);
     }
     Session(const Session&) = delete;

@@ -52,8 +52,8 @@ void blocked(GameFixture& f) {
     settle(f, 42);
 }
 
-void pressStock(GameFixture& f) {
-    f.game.FormMouseDown(240, 200);
+game::Outcome pressStock(GameFixture& f) {
+    return f.press(240, 200);
 }
 
 void expectFreshGame(const GameFixture& f) {
@@ -109,38 +109,39 @@ TEST(BlockedGameTest, EmptyStockWithAPlayableCardDoesNothing) {
     position(f, bottoms, card(5, Suit::Diamonds), 0);
     settle(f, 42);
     const game::Table before = f.game.table();
-    pressStock(f);
+    EXPECT_EQ(pressStock(f), game::Outcome::Nothing);
     EXPECT_TRUE(sameTable(f.game.table(), before));
-    EXPECT_TRUE(f.host.events.empty());
+    EXPECT_TRUE(f.events.empty());
     EXPECT_TRUE(f.host.scores.empty());
 }
 
 TEST(BlockedGameTest, RecordsTheScoreThenAsksDealAgain) {
     struct Case {
-        int answer;
+        testing_support::Answer answer;
         bool dealsAgain;
     };
-    for (const Case& c : {Case{game::kResultYes, true}, Case{game::kResultCancel, true},
-                          Case{game::kResultNo, false}}) {
-        SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+    for (const Case& c :
+         {Case{testing_support::Answer::Yes, true}, Case{testing_support::Answer::Cancel, true},
+          Case{testing_support::Answer::No, false}}) {
+        SCOPED_TRACE(testing::Message() << "answer " << static_cast<int>(c.answer));
         GameFixture f;
         blocked(f);
         const game::Table before = f.game.table();
-        f.host.answers = {c.answer};
-        pressStock(f);
+        f.answers = {c.answer};
+        EXPECT_EQ(pressStock(f), game::Outcome::Blocked);
         using Recorded = std::vector<std::pair<bool, std::int32_t>>;
-        EXPECT_EQ(f.host.recorded, (Recorded{{true, 42}}));
+        EXPECT_EQ(f.recorded, (Recorded{{true, 42}}));
         if (c.dealsAgain) {
-            EXPECT_EQ(f.host.events, (std::vector<std::string>{"record", "Deal Again?"}));
-            EXPECT_EQ(f.host.closes, 0);
+            EXPECT_EQ(f.events, (std::vector<std::string>{"record", "Deal Again?"}));
+            EXPECT_EQ(f.closes, 0);
             expectFreshGame(f);
         } else {
-            EXPECT_EQ(f.host.events, (std::vector<std::string>{"record", "Deal Again?", "close"}));
+            EXPECT_EQ(f.events, (std::vector<std::string>{"record", "Deal Again?", "close"}));
             EXPECT_TRUE(sameTable(f.game.table(), before));
             // Should the window stay open, the next stock press ends the
             // same game again.
             pressStock(f);
-            EXPECT_EQ(f.host.recorded, (Recorded{{true, 42}, {true, 42}}));
+            EXPECT_EQ(f.recorded, (Recorded{{true, 42}, {true, 42}}));
             expectFreshGame(f);
         }
     }
@@ -156,25 +157,26 @@ TEST(BlockedGameTest, TurningTheLastStockCardDoesNotEndTheGame) {
     EXPECT_EQ(f.game.table().StockCount, 0);
     EXPECT_EQ(f.game.table().FoundationCard, card(5, Suit::Diamonds));
     EXPECT_TRUE(f.game.CheckifStuck());
-    EXPECT_TRUE(f.host.events.empty());
+    EXPECT_TRUE(f.events.empty());
     pressStock(f);
-    EXPECT_EQ(f.host.events, (std::vector<std::string>{"record", "Deal Again?"}));
+    EXPECT_EQ(f.events, (std::vector<std::string>{"record", "Deal Again?"}));
     expectFreshGame(f);
 }
 
 TEST(NewGameTest, AnythingButYesChangesNothing) {
-    for (int answer : {game::kResultNo, game::kResultCancel}) {
-        SCOPED_TRACE(testing::Message() << "answer " << answer);
+    for (const testing_support::Answer answer :
+         {testing_support::Answer::No, testing_support::Answer::Cancel}) {
+        SCOPED_TRACE(testing::Message() << "answer " << static_cast<int>(answer));
         GameFixture f;
         f.game.startFirstDeal();
         setBottom(f, 1, kJoker1);
-        f.game.FormMouseDown(20, 100);
+        f.press(20, 100);
         ASSERT_TRUE(f.host.undoEnabled);
         settle(f, 57);
         const game::Table before = f.game.table();
-        f.host.answers = {answer};
-        f.game.New1Click();
-        EXPECT_EQ(f.host.events, (std::vector<std::string>{"Abort current game?"}));
+        f.answers = {answer};
+        f.newGame();
+        EXPECT_EQ(f.events, (std::vector<std::string>{"Abort current game?"}));
         EXPECT_TRUE(sameTable(f.game.table(), before));
         EXPECT_TRUE(f.host.undoEnabled);
         EXPECT_TRUE(f.host.scores.empty());
@@ -189,13 +191,13 @@ TEST(NewGameTest, YesRecordsTheWholeScoreAwayFromTheWindowAndStartsAtZero) {
         if (score != 0) {
             // Some play, then a score carried over from cleared hands.
             setBottom(f, 1, kJoker1);
-            f.game.FormMouseDown(20, 100);
+            f.press(20, 100);
             settle(f, score);
         }
-        f.game.New1Click();
-        EXPECT_EQ(f.host.events, (std::vector<std::string>{"Abort current game?", "record"}));
+        f.newGame();
+        EXPECT_EQ(f.events, (std::vector<std::string>{"Abort current game?", "record"}));
         using Recorded = std::vector<std::pair<bool, std::int32_t>>;
-        EXPECT_EQ(f.host.recorded, (Recorded{{false, score}}));
+        EXPECT_EQ(f.recorded, (Recorded{{false, score}}));
         expectFreshGame(f);
     }
 }

@@ -65,7 +65,7 @@ TEST(GameEndWindowTest, BlockedGameCongratulatesThenAsksAtTheSamePoint) {
     const int score = w.table().Score;
     ASSERT_GT(score, 0);
     w.dialogs.calls.clear();
-    w.dialogs.boxAnswers = {app::kMrYes};
+    w.dialogs.boxAnswers = {app::DialogResult::Yes};
     w.click(240, 220);  // the foundation card: a stock press
 
     const auto boxes = w.dialogs.ofKind("MessageDlgPos");
@@ -93,7 +93,7 @@ TEST(GameEndWindowTest, DealAgainAnsweredNoEndsWithTheRecordsWritten) {
     WindowFixture w;
     ASSERT_TRUE(playUntilBlocked(w));
     const int score = w.table().Score;
-    w.dialogs.boxAnswers = {app::kMrNo};
+    w.dialogs.boxAnswers = {app::DialogResult::No};
     w.click(100, 250);
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.form->closeHandlerRuns(), 1);
@@ -104,7 +104,7 @@ TEST(GameEndWindowTest, DealAgainAnsweredNoEndsWithTheRecordsWritten) {
 TEST(GameEndWindowTest, DealAgainClosedByItsButtonDealsAgain) {
     WindowFixture w;
     ASSERT_TRUE(playUntilBlocked(w));
-    w.dialogs.boxAnswers = {app::kMrCancel};
+    w.dialogs.boxAnswers = {app::DialogResult::Cancel};
     w.click(100, 250);
     EXPECT_TRUE(w.form->isVisible());
     EXPECT_EQ(w.table().StockCount, 19);
@@ -115,7 +115,7 @@ TEST(GameEndWindowTest, NewGameAnsweredNoChangesNothing) {
     WindowFixture w;
     w.click(100, 250);
     const game::Table before = w.table();
-    w.dialogs.boxAnswers = {app::kMrNo};
+    w.dialogs.boxAnswers = {app::DialogResult::No};
     w.form->New1->trigger();
     EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Abort current game?");
     EXPECT_EQ(w.table().StockCount, before.StockCount);
@@ -258,7 +258,7 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
     });
     EXPECT_EQ(dialogs.MessageDlgPos("Deal Again?", app::DialogType::Confirmation,
                                     app::DialogButtons::YesNo, 30, 40),
-              app::kMrNo);
+              app::DialogResult::No);
 
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -267,7 +267,7 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
     });
     EXPECT_EQ(dialogs.MessageDlgPos("Deal Again?", app::DialogType::Confirmation,
                                     app::DialogButtons::YesNo, 30, 40),
-              app::kMrCancel);
+              app::DialogResult::Cancel);
 
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -280,7 +280,7 @@ TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
     });
     EXPECT_EQ(dialogs.MessageDlgPos("Abort current game?", app::DialogType::Confirmation,
                                     app::DialogButtons::YesNo, -1, 40),
-              app::kMrYes);
+              app::DialogResult::Yes);
 }
 
 TEST(GameEndWindowTest, FailedSaveAfterAGameIsShownAndTheGameGoesOn) {
@@ -288,7 +288,7 @@ TEST(GameEndWindowTest, FailedSaveAfterAGameIsShownAndTheGameGoesOn) {
     startUnwritable(w);
     ASSERT_TRUE(playUntilBlocked(w));
     w.dialogs.calls.clear();
-    w.dialogs.boxAnswers = {app::kMrYes};
+    w.dialogs.boxAnswers = {app::DialogResult::Yes};
     w.click(100, 250);
     std::vector<std::string> order;
     for (const auto& c : w.dialogs.calls) {

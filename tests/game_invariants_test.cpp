@@ -63,16 +63,16 @@ std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& befor
     const bool dealt = f.game.lastSeed() != seedBefore;
     const auto text = [](auto n) { return std::to_string(n); };
 
-    if (f.host.recorded.size() > recordedBefore) {
-        const auto [atWindow, score] = f.host.recorded.back();
+    if (f.recorded.size() > recordedBefore) {
+        const auto [atWindow, score] = f.recorded.back();
         ++gamesDone;
-        if (f.host.recorded.size() != recordedBefore + 1 || score != before.Score) {
+        if (f.recorded.size() != recordedBefore + 1 || score != before.Score) {
             return "recorded score " + text(score) + " for a game at " + text(before.Score);
         }
         if (atWindow != (kind != Kind::New)) {
             return "recorded with the wrong box placement";
         }
-        if (f.host.closes > closesBefore) {
+        if (f.closes > closesBefore) {
             ++tally.blockedGames;
             ++tally.blockedClosed;
             return sameTable(t, before) && !dealt ? "" : "the table changed as the window closed";
@@ -81,10 +81,10 @@ std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& befor
         ++tally.deals;
         return dealt && freshDeal(t) && t.Score == 0 ? "" : "no fresh game at 0 after a game";
     }
-    if (f.host.closes != closesBefore) {
+    if (f.closes != closesBefore) {
         return "closed without a finished game";
     }
-    if (kind != Kind::New && !f.host.events.empty()) {
+    if (kind != Kind::New && !f.events.empty()) {
         return "a box without a finished game";
     }
     if (before.CardsLeft == 1 && t.CardsLeft == 35) {
@@ -158,13 +158,13 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
         }
         const game::Table before = t;
         const std::uint32_t seedBefore = f.game.lastSeed();
-        const std::size_t recordedBefore = f.host.recorded.size();
-        const int closesBefore = f.host.closes;
+        const std::size_t recordedBefore = f.recorded.size();
+        const int closesBefore = f.closes;
         const int answer = uniform(0, 19);
-        f.host.answers = {answer < 14   ? game::kResultYes
-                          : answer < 17 ? game::kResultCancel
-                                        : game::kResultNo};
-        f.host.events.clear();
+        f.answers = {answer < 14   ? testing_support::Answer::Yes
+                     : answer < 17 ? testing_support::Answer::Cancel
+                                   : testing_support::Answer::No};
+        f.events.clear();
 
         Kind kind;
         const int pick = uniform(0, 999);
@@ -182,22 +182,22 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
                 }
             }
             const int c = n > 0 ? playable[uniform(0, n - 1)] : uniform(1, 7);
-            f.game.FormMouseDown(game::columnX(c) + uniform(0, 70), uniform(-5, 190));
+            f.press(game::columnX(c) + uniform(0, 70), uniform(-5, 190));
         } else if (pick < kColumns) {
             kind = Kind::Column;
-            f.game.FormMouseDown(uniform(-5, 545), uniform(-5, 190));
+            f.press(uniform(-5, 545), uniform(-5, 190));
         } else if (pick < kStock) {
             kind = Kind::Stock;
-            f.game.FormMouseDown(uniform(-5, 545), uniform(191, 310));
+            f.press(uniform(-5, 545), uniform(191, 310));
         } else if (pick < kAnywhere) {
             kind = Kind::Anywhere;
-            f.game.FormMouseDown(uniform(-5, 545), uniform(-5, 310));
+            f.press(uniform(-5, 545), uniform(-5, 310));
         } else if (pick < kUndo) {
             kind = Kind::Undo;
             f.game.Undo1Click();
         } else {
             kind = Kind::New;
-            f.game.New1Click();
+            f.newGame();
         }
         ++tally.events;
 
@@ -270,7 +270,7 @@ TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
         GameFixture f;
         f.game.startFirstDeal();
         testing_support::setBottom(f, 5, testing_support::kJoker1);
-        f.game.FormMouseDown(330, 100);
+        f.press(330, 100);
         ASSERT_EQ(tableProblems(f), "");
         c.breakIt(f);
         EXPECT_NE(tableProblems(f), "") << c.what;

@@ -162,7 +162,7 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
         const int roll = between(0, 999);
         if (roll < 8) {
             const bool yes = chance(50);
-            w.dialogs.boxAnswers.push_back(yes ? app::kMrYes : app::kMrNo);
+            w.dialogs.boxAnswers.push_back(yes ? app::DialogResult::Yes : app::DialogResult::No);
             form.New1->trigger();
             if (yes) {
                 model.recordGame(scoreBefore);

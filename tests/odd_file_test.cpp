@@ -60,7 +60,7 @@ void playOneGame(const std::string& path, const std::string& expectedReason) {
     records::Records records(host, path);
     records.FormCreate();
     host.answer("ada");
-    ASSERT_TRUE(records.SignIn());
+    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
     EXPECT_EQ(records.HighScore(), 0) << "an odd file reads as empty";
     EXPECT_EQ(records.GamesPlayed(), 0);
     records.RecordGame(30);

@@ -22,16 +22,28 @@ namespace fs = std::filesystem;
 using records::averageText;
 using records::upperAscii;
 using Texts = std::vector<std::string>;
+constexpr auto kSignedIn = records::SignInOutcome::SignedIn;
+constexpr auto kCancelled = records::SignInOutcome::Cancelled;
 
-// One run of the program: a window stand-in whose close handler writes the
-// records, as the main window's does.
+// One run of the program, as the window runs the records: a cancelled prompt
+// closes it, and its close writes the records.
 struct Session {
-    explicit Session(const std::string& path) : records(host, path) {
-        host.onClose = [this] { records.FormClose(); };
-    }
+    explicit Session(const std::string& path) : records(host, path) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    records::SignInOutcome signIn() { return closedIfCancelled(records.SignIn()); }
+    records::SignInOutcome changeUser() { return closedIfCancelled(records.HighScores1Click()); }
+
+    records::SignInOutcome closedIfCancelled(records::SignInOutcome outcome) {
+        if (outcome == records::SignInOutcome::Cancelled) {
+            ++closes;
+            records.FormClose();
+        }
+        return outcome;
+    }
+
+    int closes = 0;
     testing_support::ScriptedRecordsHost host;
     records::Records records;
 };
@@ -87,7 +99,7 @@ TEST_F(RecordsTest, FirstStartWithoutFileSignsInAndCloseCreatesTheKeys) {
         Session s(path_);
         s.records.FormCreate();
         s.host.answer("ada");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
 
         EXPECT_EQ(s.host.prompts, Texts{""});
         EXPECT_EQ(s.records.UserName(), "ADA");
@@ -108,7 +120,7 @@ TEST_F(RecordsTest, FirstStartWithoutFileSignsInAndCloseCreatesTheKeys) {
     Session next(path_);
     next.records.FormCreate();
     next.host.answer("ada");
-    ASSERT_TRUE(next.records.SignIn());
+    ASSERT_EQ(next.signIn(), kSignedIn);
     EXPECT_EQ(next.host.prompts, Texts{"ADA"});
 }
 
@@ -135,7 +147,7 @@ TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
         }
         Session s(path_);
         s.host.answer("ada");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.RecordGame(c.score), c.beaten);
 
         EXPECT_EQ(s.records.HighScore(), c.high);
@@ -198,7 +210,7 @@ TEST_F(RecordsTest, SignInShowsTheAverageOnlyWhenThereAreGames) {
         writeAll(path_, c.playerSection);
         Session s(path_);
         s.host.answer("ada");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.host.averages, c.atSignIn);
 
         s.records.RecordGame(3);
@@ -225,7 +237,7 @@ TEST_F(RecordsTest, CountersStopAtTheLimitsAndRecordingWritesNothing) {
         const std::string before = readAll(path_);
         Session s(path_);
         s.host.answer("ada");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
 
         s.records.RecordGame(c.score);
         EXPECT_EQ(std::to_string(s.records.GamesPlayed()), c.games);
@@ -250,7 +262,7 @@ TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded)
     {
         Session s(path_);
         s.host.answer("aDa");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.UserName(), "ADA");
         EXPECT_EQ(s.records.GamesPlayed(), 3);
         EXPECT_EQ(s.records.TotalScore(), 30);
@@ -258,7 +270,7 @@ TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded)
     {
         Session s(path_);
         s.host.answer("émile");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.UserName(), "éMILE");
         EXPECT_EQ(s.host.captions, Texts{"Brindlow - éMILE"});
         EXPECT_EQ(s.records.GamesPlayed(), 0);
@@ -279,11 +291,11 @@ TEST_F(RecordsTest, CancelledStartUpWritesOnlyAnEmptyUser) {
     s.records.FormCreate();
     s.host.cancel();
 
-    EXPECT_FALSE(s.records.SignIn());
+    EXPECT_EQ(s.signIn(), kCancelled);
 
     EXPECT_EQ(s.host.prompts, Texts{"ADA"});
     EXPECT_EQ(s.records.UserName(), "");
-    EXPECT_EQ(s.host.closeRequests, 1);
+    EXPECT_EQ(s.closes, 1);
     EXPECT_TRUE(s.host.captions.empty());
     EXPECT_TRUE(s.host.highScores.empty());
     std::string expected = original;
@@ -297,15 +309,15 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
         Session s(path_);
         s.records.FormCreate();
         s.host.answer("ada");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
         s.records.RecordGame(60);
         s.host.cancel();
 
-        s.records.HighScores1Click();
+        s.changeUser();
 
         EXPECT_EQ(s.host.prompts.back(), "ADA");
         EXPECT_EQ(s.records.UserName(), "Nameless");
-        EXPECT_EQ(s.host.closeRequests, 1);
+        EXPECT_EQ(s.closes, 1);
         EXPECT_EQ(s.host.captions.size(), 1u);
     }
     EXPECT_EQ(stored("game", "user"), "Nameless");
@@ -319,7 +331,7 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
     Session next(path_);
     next.records.FormCreate();
     next.host.answer("Nameless");
-    ASSERT_TRUE(next.records.SignIn());
+    ASSERT_EQ(next.signIn(), kSignedIn);
     EXPECT_EQ(next.host.prompts, Texts{"Nameless"});
     EXPECT_EQ(next.host.captions, Texts{"Brindlow - NAMELESS"});
     EXPECT_EQ(next.records.GamesPlayed(), 0);
@@ -327,18 +339,18 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
 
 TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
     writeAll(path_,
-              "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n"
-              "[BOB]\ngames=4\ntotal=40\n");
+             "[game]\nuser=ADA\nhigh=50\nname=CAROL\n[ADA]\ngames=2\ntotal=10\n"
+             "[BOB]\ngames=4\ntotal=40\n");
     Session s(path_);
     s.records.FormCreate();
     s.host.answer("ada");
-    ASSERT_TRUE(s.records.SignIn());
+    ASSERT_EQ(s.signIn(), kSignedIn);
     s.records.RecordGame(60);
     const Texts panel5 = s.host.highScores;
     const Texts label4 = s.host.highLabels;
     s.host.answer("Bob");
 
-    s.records.HighScores1Click();
+    s.changeUser();
 
     EXPECT_EQ(s.host.prompts.back(), "ADA");
     EXPECT_EQ(stored("ADA", "games"), "3");
@@ -368,10 +380,10 @@ TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesShowsAZeroAverage) {
     writeAll(path_, "[ADA]\ngames=2\ntotal=10\n");
     Session s(path_);
     s.host.answer("ada");
-    ASSERT_TRUE(s.records.SignIn());
+    ASSERT_EQ(s.signIn(), kSignedIn);
     s.host.answer("newcomer");
 
-    s.records.HighScores1Click();
+    s.changeUser();
 
     EXPECT_EQ(s.records.GamesPlayed(), 0);
     EXPECT_EQ(s.host.averages, (Texts{"5", "0"}));
@@ -389,7 +401,7 @@ TEST_F(RecordsTest, StoredIntegersAreReadByTheProfileRules) {
         writeAll(path_, "[game]\nhigh=" + v + "\n[ADA]\ngames=" + v + "\ntotal=" + v + "\n");
         Session s(path_);
         s.host.answer("ada");
-        ASSERT_TRUE(s.records.SignIn());
+        ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.HighScore(), c.value);
         EXPECT_EQ(s.records.GamesPlayed(), c.value);
         EXPECT_EQ(s.records.TotalScore(), c.value);
@@ -400,7 +412,7 @@ TEST_F(RecordsTest, FailedWriteAtCloseThrowsAndALaterCloseWritesEverything) {
     const std::string path = unusablePath();
     Session s(path);
     s.host.answer("ada");
-    ASSERT_TRUE(s.records.SignIn());
+    ASSERT_EQ(s.signIn(), kSignedIn);
     s.records.RecordGame(7);
 
     try {
@@ -423,11 +435,11 @@ TEST_F(RecordsTest, FailedSaveAtChangeUserKeepsTheOutgoingPlayerSignedIn) {
     const std::string path = unusablePath();
     Session s(path);
     s.host.answer("ada");
-    ASSERT_TRUE(s.records.SignIn());
+    ASSERT_EQ(s.signIn(), kSignedIn);
     s.records.RecordGame(7);
     s.host.answer("bob");
 
-    EXPECT_THROW(s.records.HighScores1Click(), platform::IniWriteError);
+    EXPECT_THROW(s.changeUser(), platform::IniWriteError);
 
     EXPECT_EQ(s.records.UserName(), "ADA");
     EXPECT_EQ(s.records.GamesPlayed(), 1);
@@ -471,7 +483,7 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
         {
             Session s(path_);
             s.host.answer(c.name);
-            ASSERT_TRUE(s.records.SignIn());
+            ASSERT_EQ(s.signIn(), kSignedIn);
             EXPECT_EQ(s.host.captions, Texts{"Brindlow - " + upper});
             EXPECT_EQ(s.records.GamesPlayed(), 0);
             s.records.RecordGame(3);
@@ -484,7 +496,7 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
                 EXPECT_EQ(s.records.UserName(), upper);
             }
             s.host.answer(c.name);
-            ASSERT_TRUE(s.records.SignIn());
+            ASSERT_EQ(s.signIn(), kSignedIn);
             EXPECT_EQ(s.records.GamesPlayed(), 1);
             EXPECT_EQ(s.records.TotalScore(), 3);
             EXPECT_EQ(s.records.HighScore(), 900);
@@ -500,7 +512,7 @@ TEST_F(RecordsTest, LineBreaksAndNulInANameNeverAddALine) {
         writeAll(path_, kOthers);
         Session s(path_);
         s.host.answer(name);
-        EXPECT_TRUE(s.records.SignIn());
+        EXPECT_EQ(s.signIn(), kSignedIn);
         s.records.RecordGame(3);
         s.records.FormClose();
         return lineBreaks(readAll(path_));

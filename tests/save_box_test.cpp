@@ -75,14 +75,14 @@ TEST(SaveBoxTest, AbandonedBoxesCloseAndNoneOpensAgain) {
     whenTheBoxOpens([&dialogs](QMessageBox*) { dialogs.abandon(); });
     EXPECT_EQ(dialogs.MessageDlgPos("Deal Again?", app::DialogType::Confirmation,
                                     app::DialogButtons::YesNo, 30, 40),
-              app::kMrCancel);
+              app::DialogResult::Cancel);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // From now on every box answers at once, as if dismissed.
     EXPECT_EQ(dialogs.AskAfterFailedSave(kMessage), app::FailedSaveChoice::Quit);
     EXPECT_EQ(dialogs.MessageDlg("Abort current game?", app::DialogType::Confirmation,
                                  app::DialogButtons::YesNo),
-              app::kMrCancel);
+              app::DialogResult::Cancel);
     std::string name = "ANN";
     EXPECT_FALSE(dialogs.InputQuery("User", "Enter your name", name));
     EXPECT_EQ(name, "ANN");

@@ -111,9 +111,9 @@ inline void shrinkStock(GameFixture& f, int count) {
 inline void settle(GameFixture& f, std::int32_t score) {
     f.game.table().Score = score;
     f.host.scores.clear();
-    f.host.questions.clear();
-    f.host.recorded.clear();
-    f.host.events.clear();
+    f.questions.clear();
+    f.recorded.clear();
+    f.events.clear();
 }
 
 // Field-by-field equality; the table has no operator== of its own.

@@ -22,7 +22,7 @@ class ScriptedDialogs : public app::Dialogs {
     };
 
     std::vector<Call> calls;
-    std::deque<int> boxAnswers;                     // default: Yes / OK
+    std::deque<app::DialogResult> boxAnswers;       // default: Yes / OK
     std::deque<std::optional<std::string>> names;   // nullopt = Cancel; default: "Tester"
     std::deque<app::FailedSaveChoice> saveChoices;  // default: Stay
     bool abandoned = false;
@@ -31,13 +31,13 @@ class ScriptedDialogs : public app::Dialogs {
     // Runs inside InputQuery before it answers, as a player taking time would.
     std::function<void()> whilePrompting;
 
-    int MessageDlg(const std::string& message, app::DialogType type,
-                   app::DialogButtons buttons) override {
+    app::DialogResult MessageDlg(const std::string& message, app::DialogType type,
+                                 app::DialogButtons buttons) override {
         calls.push_back({"MessageDlg", message, -1, -1, {}});
         return answer(type, buttons);
     }
-    int MessageDlgPos(const std::string& message, app::DialogType type, app::DialogButtons buttons,
-                      int x, int y) override {
+    app::DialogResult MessageDlgPos(const std::string& message, app::DialogType type,
+                                    app::DialogButtons buttons, int x, int y) override {
         calls.push_back({"MessageDlgPos", message, x, y, {}});
         return answer(type, buttons);
     }
@@ -86,14 +86,14 @@ class ScriptedDialogs : public app::Dialogs {
     }
 
   private:
-    int answer(app::DialogType /*type*/, app::DialogButtons buttons) {
+    app::DialogResult answer(app::DialogType /*type*/, app::DialogButtons buttons) {
         if (buttons == app::DialogButtons::Ok) {
-            return app::kMrOk;
+            return app::DialogResult::Ok;
         }
         if (boxAnswers.empty()) {
-            return app::kMrYes;
+            return app::DialogResult::Yes;
         }
-        const int a = boxAnswers.front();
+        const app::DialogResult a = boxAnswers.front();
         boxAnswers.pop_front();
         return a;
     }

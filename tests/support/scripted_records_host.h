@@ -36,22 +36,12 @@ class ScriptedRecordsHost : public records::RecordsHost {
     void setAverageText(const std::string& text) override { averages.push_back(text); }
     void setHighScoreText(const std::string& text) override { highScores.push_back(text); }
     void setHighScoreLabel(const std::string& text) override { highLabels.push_back(text); }
-    void requestClose() override {
-        ++closeRequests;
-        if (onClose) {
-            onClose();
-        }
-    }
-
-    // What the window's close handler does; set once the records exist.
-    std::function<void()> onClose;
 
     std::vector<std::string> prompts;  // the text each prompt started with
     std::vector<std::string> captions;
     std::vector<std::string> averages;    // Panel4
     std::vector<std::string> highScores;  // Panel5
     std::vector<std::string> highLabels;  // Label4
-    int closeRequests = 0;
 
   private:
     struct Answer {

@@ -48,9 +48,12 @@ struct WindowFixture {
     }
 
     void open() {
-        form = std::make_unique<app::TForm1>(app::FormDeps{
-            store, dialogs, statsPath, helpPath, [] { return platform::TimeOfDay{0, 0, 0, 0}; },
-            writeOps});
+        form =
+            std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
+                                                        [] {
+                                                            return platform::TimeOfDay{0, 0, 0, 0};
+                                                        },
+                                                        writeOps});
         form->show();
     }
 

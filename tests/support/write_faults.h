@@ -38,9 +38,7 @@ class SwitchableWriteOps : public platform::WriteOps {
     };
 
   private:
-    platform::WriteOps& current() {
-        return inner_ != nullptr ? *inner_ : platform::realWriteOps();
-    }
+    platform::WriteOps& current() { return inner_ != nullptr ? *inner_ : platform::realWriteOps(); }
 
     platform::WriteOps* inner_ = nullptr;
 };
