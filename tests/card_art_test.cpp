@@ -268,6 +268,56 @@ TEST(CardArtTest, TopStripsAreAllDifferentAndJokersStandOut) {
     }
 }
 
+std::vector<CardId> courtCards() {
+    std::vector<CardId> courts;
+    for (Suit suit : {Suit::Clubs, Suit::Diamonds, Suit::Hearts, Suit::Spades}) {
+        for (int rank = 11; rank <= 13; ++rank) {
+            courts.push_back(packCard(suit, rank));
+        }
+    }
+    return courts;
+}
+
+// The framed picture of a court card, inside its border, at 3x.
+QImage courtPicture(CardArt& art, CardId card) {
+    return imageOf(art.face(card)).copy(QRect(3 * 15, 3 * 10, 3 * 41, 3 * 76));
+}
+
+// Anything but the panel's cream ground counts as the figure.
+bool isFigure(QRgb c) {
+    return std::abs(qRed(c) - 253) + std::abs(qGreen(c) - 249) + std::abs(qBlue(c) - 238) > 40;
+}
+
+// Twelve figures of their own, each filling most of its frame.
+TEST(CardArtTest, CourtPicturesAreDistinctAndFillTheirFrames) {
+    CardArt art(3.0);
+    const std::vector<CardId> courts = courtCards();
+    std::vector<QImage> pictures;
+    for (CardId card : courts) {
+        pictures.push_back(courtPicture(art, card));
+        const QImage& picture = pictures.back();
+        const int area = picture.width() * picture.height();
+        EXPECT_GT(countPixels(picture, picture.rect(), isFigure), area * 60 / 100) << card;
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            EXPECT_GT(differingPixels(pictures[i], pictures[j]), pictures[i].width() * 20)
+                << courts[i] << " vs " << courts[j];
+        }
+    }
+}
+
+// A double-headed court: the lower half is the upper half turned round.
+TEST(CardArtTest, CourtPicturesAreHalfTurnSymmetric) {
+    CardArt art(3.0);
+    for (CardId card : courtCards()) {
+        const QImage picture = courtPicture(art, card);
+        const QImage turned = picture.mirrored(true, true);
+        EXPECT_LT(differingPixels(picture, turned), picture.width() * picture.height() / 50)
+            << card;
+    }
+}
+
 TEST(CardArtTest, PaintingScalesToTheTargetRectangle) {
     CardArt sharp(2.0);
     QImage canvas(142, 192, QImage::Format_ARGB32_Premultiplied);
