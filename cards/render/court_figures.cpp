@@ -287,6 +287,16 @@ void drawFace(QPainter& p, const Look& look) {
     nose.moveTo(kCx + 0.3, kFaceY - 0.3);
     nose.quadTo(kCx - 1.0, kFaceY + 2.0, kCx + 0.3, kFaceY + 2.5);
     p.drawPath(nose);
+    if (look.longHair) {
+        // Queens: painted lips and a lash line over each eye.
+        p.setPen(QPen(kInk, 0.35, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(kCx - 3.5, kFaceY - 0.9, 2.2, 1.4), 20 * 16, 140 * 16);
+        p.drawArc(QRectF(kCx + 1.3, kFaceY - 0.9, 2.2, 1.4), 20 * 16, 140 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed);
+        p.drawEllipse(QPointF(kCx, kFaceY + 4.0), 1.3, 0.65);
+        return;
+    }
     p.setPen(QPen(kDeepRed, 0.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(kCx - 1.2, kFaceY + 4.0), QPointF(kCx + 1.2, kFaceY + 4.0));
 }
