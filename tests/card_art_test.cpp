@@ -206,6 +206,118 @@ TEST(CardArtTest, CornerIndicesMirrorEachOther) {
     }
 }
 
+// On the table a covered card shows only its top 20 pixels; its index must be
+// whole there: rank above, small suit below, nothing of either in rows 19-20
+// of the index column (x 2-12; court and joker panels begin right of it).
+TEST(CardArtTest, TopStripHoldsTheWholeIndex) {
+    for (int ratio : {1, 2}) {
+        CardArt art(ratio);
+        for (CardId card : allCards()) {
+            const QImage image = imageOf(art.face(card));
+            const auto logical = [ratio](int x, int y, int w, int h) {
+                return QRect(x * ratio, y * ratio, w * ratio, h * ratio);
+            };
+            EXPECT_EQ(countPixels(image, logical(2, 19, 11, 2), isInk), 0)
+                << card << " at " << ratio << "x";
+            EXPECT_GT(countPixels(image, logical(2, 2, 12, 9), isInk), 12 * ratio * ratio)
+                << card << " at " << ratio << "x";
+            EXPECT_GT(countPixels(image, logical(2, 12, 12, 7), isInk), 12 * ratio * ratio)
+                << card << " at " << ratio << "x";
+        }
+    }
+}
+
+QImage topStrip(CardArt& art, CardId card) {
+    return imageOf(art.face(card)).copy(0, 0, 71, 20);
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y);
+            const QRgb pb = b.pixel(x, y);
+            const int d = std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
+                          std::abs(qBlue(pa) - qBlue(pb));
+            n += d > 96 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Every covered card can be told from every other by its strip alone, and a
+// joker's strip is far from any jack's.
+TEST(CardArtTest, TopStripsAreAllDifferentAndJokersStandOut) {
+    CardArt art;
+    const std::vector<CardId> cards = allCards();
+    std::vector<QImage> strips;
+    for (CardId card : cards) {
+        strips.push_back(topStrip(art, card));
+    }
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        for (std::size_t j = i + 1; j < strips.size(); ++j) {
+            EXPECT_NE(strips[i], strips[j]) << cards[i] << " vs " << cards[j];
+        }
+    }
+    for (CardId joker = kFirstJoker; joker <= kLastJoker; ++joker) {
+        for (Suit suit : {Suit::Clubs, Suit::Diamonds, Suit::Hearts, Suit::Spades}) {
+            const CardId jack = packCard(suit, 11);
+            EXPECT_GT(differingPixels(topStrip(art, joker), topStrip(art, jack)), 250)
+                << joker << " vs " << jack;
+        }
+    }
+}
+
+std::vector<CardId> courtCards() {
+    std::vector<CardId> courts;
+    for (Suit suit : {Suit::Clubs, Suit::Diamonds, Suit::Hearts, Suit::Spades}) {
+        for (int rank = 11; rank <= 13; ++rank) {
+            courts.push_back(packCard(suit, rank));
+        }
+    }
+    return courts;
+}
+
+// The framed picture of a court card, inside its border, at 3x.
+QImage courtPicture(CardArt& art, CardId card) {
+    return imageOf(art.face(card)).copy(QRect(3 * 15, 3 * 10, 3 * 41, 3 * 76));
+}
+
+// Anything but the panel's cream ground counts as the figure.
+bool isFigure(QRgb c) {
+    return std::abs(qRed(c) - 253) + std::abs(qGreen(c) - 249) + std::abs(qBlue(c) - 238) > 40;
+}
+
+// Twelve figures of their own, each filling most of its frame.
+TEST(CardArtTest, CourtPicturesAreDistinctAndFillTheirFrames) {
+    CardArt art(3.0);
+    const std::vector<CardId> courts = courtCards();
+    std::vector<QImage> pictures;
+    for (CardId card : courts) {
+        pictures.push_back(courtPicture(art, card));
+        const QImage& picture = pictures.back();
+        const int area = picture.width() * picture.height();
+        EXPECT_GT(countPixels(picture, picture.rect(), isFigure), area * 60 / 100) << card;
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            EXPECT_GT(differingPixels(pictures[i], pictures[j]), pictures[i].width() * 20)
+                << courts[i] << " vs " << courts[j];
+        }
+    }
+}
+
+// A double-headed court: the lower half is the upper half turned round.
+TEST(CardArtTest, CourtPicturesAreHalfTurnSymmetric) {
+    CardArt art(3.0);
+    for (CardId card : courtCards()) {
+        const QImage picture = courtPicture(art, card);
+        const QImage turned = picture.mirrored(true, true);
+        EXPECT_LT(differingPixels(picture, turned), picture.width() * picture.height() / 50)
+            << card;
+    }
+}
+
 TEST(CardArtTest, PaintingScalesToTheTargetRectangle) {
     CardArt sharp(2.0);
     QImage canvas(142, 192, QImage::Format_ARGB32_Premultiplied);

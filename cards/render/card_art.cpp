@@ -1,6 +1,7 @@
 #include "cards/render/card_art.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <initializer_list>
 #include <vector>
 
@@ -27,13 +28,41 @@ QString rankText(int rank) {
     }
 }
 
+// Covered cards show only their top 20 pixels (the row step on the table), so
+// the rank and the small suit under it both end above that line.
+constexpr qreal kIndexLeft = 3.0;
+constexpr qreal kIndexWidth = 10.0;
+constexpr qreal kRankTop = 2.6;
+constexpr qreal kRankBaseline = 10.4;
+constexpr qreal kRankInkBottom = 11.5;
+constexpr QPointF kSmallSuitCentre(8.0, 15.2);
+constexpr qreal kSmallSuitHeight = 6.3;
+
+QPainterPath rankPath(int rank) {
+    QPainterPath path = fittedText(
+        rankText(rank), QRectF(kIndexLeft, kRankTop, kIndexWidth, kRankBaseline - kRankTop));
+    const QRectF ink = path.boundingRect();
+    if (ink.bottom() > kRankInkBottom) {
+        // A descender (J, Q) would reach the suit: shrink the letter about
+        // its top instead of letting the two touch.
+        const qreal s = (kRankInkBottom - ink.top()) / ink.height();
+        QTransform t;
+        t.translate(ink.center().x(), ink.top());
+        t.scale(s, s);
+        t.translate(-ink.center().x(), -ink.top());
+        path = t.map(path);
+    }
+    return path;
+}
+
 void paintIndex(QPainter& p, int rank, Suit suit) {
     const QColor color = suitColor(suit);
+    const QPainterPath rankInk = rankPath(rank);
     paintBothCorners(p, [&] {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawPath(fittedText(rankText(rank), QRectF(3.0, 4.0, 10.0, 9.0)));
-        drawSuit(p, suit, QPointF(8.0, 19.5), 8.0, false, color);
+        p.drawPath(rankInk);
+        drawSuit(p, suit, kSmallSuitCentre, kSmallSuitHeight, false, color);
     });
 }
 

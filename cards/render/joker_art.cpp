@@ -50,16 +50,29 @@ void drawStar(QPainter& p, QPointF centre, qreal radius, const QColor& color) {
     p.drawPath(star);
 }
 
+// Stars where a pack card has its rank and suit: no pack card has a star in
+// its top strip, so a covered joker is never taken for a jack.
 void drawIndex(QPainter& p, const JokerScheme& s) {
     paintBothCorners(p, [&] {
-        p.setPen(Qt::NoPen);
-        p.setBrush(s.main);
-        const QString word = QStringLiteral("JOKER");
-        for (int i = 0; i < word.size(); ++i) {
-            p.drawPath(fittedText(word.mid(i, 1), QRectF(4.5, 4.0 + 6.6 * i, 7.0, 5.2)));
-        }
-        drawStar(p, QPointF(8.0, 40.0), 3.4, s.second);
+        drawStar(p, QPointF(8.0, 7.0), 4.8, s.main);
+        drawStar(p, QPointF(8.0, 15.0), 3.3, s.second);
     });
+}
+
+// A ribbon with the word across the top of the panel, inside the strip a
+// covered card still shows.
+void drawBanner(QPainter& p, const JokerScheme& s) {
+    const QRectF band(kPanel.left() + 2.0, kPanel.top() + 2.0, kPanel.width() - 4.0, 8.0);
+    p.setPen(QPen(kDarkGold, 0.5));
+    p.setBrush(s.main);
+    p.drawRect(band);
+    p.setPen(QPen(kGold, 0.6));
+    p.drawLine(QPointF(band.left(), band.top() + 0.9), QPointF(band.right(), band.top() + 0.9));
+    p.drawLine(QPointF(band.left(), band.bottom() - 0.9),
+               QPointF(band.right(), band.bottom() - 0.9));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(fittedText(QStringLiteral("JOKER"), band.adjusted(3.0, 2.0, -3.0, -2.0)));
 }
 
 void drawTunic(QPainter& p, const JokerScheme& s) {
@@ -117,7 +130,7 @@ void drawHead(QPainter& p, const JokerScheme& s) {
     // Three floppy points, each ending in a bell.
     const QPointF leftTip(kCx - 17.5, 40.0);
     const QPointF rightTip(kCx + 17.5, 40.0);
-    const QPointF topTip(kCx + 2.5, 17.0);
+    const QPointF topTip(kCx + 2.5, 22.5);
 
     QPainterPath left;
     left.moveTo(kCx - 7.5, 42.0);
@@ -127,8 +140,8 @@ void drawHead(QPainter& p, const JokerScheme& s) {
     QPainterPath right = QTransform(-1, 0, 0, 1, 2 * kCx, 0).map(left);
     QPainterPath top;
     top.moveTo(kCx - 5.5, 39.0);
-    top.cubicTo(kCx - 5.0, 30.0, kCx - 2.0, 22.0, topTip.x(), topTip.y());
-    top.cubicTo(kCx + 6.0, 24.0, kCx + 6.0, 31.0, kCx + 5.5, 39.0);
+    top.cubicTo(kCx - 5.0, 32.0, kCx - 2.0, 26.0, topTip.x(), topTip.y());
+    top.cubicTo(kCx + 6.0, 28.0, kCx + 6.0, 33.0, kCx + 5.5, 39.0);
     top.closeSubpath();
 
     p.setPen(ink(0.6));
@@ -190,10 +203,9 @@ void paintJoker(QPainter& p, int index) {
     p.setBrush(s.wash);
     p.drawRect(kPanel);
 
-    drawStar(p, QPointF(kPanel.left() + 6, kPanel.top() + 7), 3.0, s.main);
-    drawStar(p, QPointF(kPanel.right() - 6, kPanel.top() + 7), 3.0, s.main);
-    drawStar(p, QPointF(kPanel.left() + 7, kPanel.top() + 20), 1.8, s.second);
-    drawStar(p, QPointF(kPanel.right() - 7, kPanel.top() + 20), 1.8, s.second);
+    drawBanner(p, s);
+    drawStar(p, QPointF(kPanel.left() + 6, kPanel.top() + 16), 3.0, s.main);
+    drawStar(p, QPointF(kPanel.right() - 6, kPanel.top() + 16), 3.0, s.main);
 
     drawTunic(p, s);
     drawRuff(p, s);
