@@ -368,7 +368,7 @@ void TForm1::Timer1Timer() {
             close();
             return;
         }
-        deps_.cards.SetCurrentBack(3);
+        deps_.cards.SetCurrentBack(cards::kTableBack);
         game_->startFirstDeal();
     });
 }

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The icon images built into the program (cmake/Packaging.cmake).
+constexpr int kWindowIconSizes[] = {BRINDLOW_WINDOW_ICON_SIZES};
+
 // Whether the command line asks only for a report or the help text. These
 // open no window, so they must work where there is no display at all (over
 // ssh, in a package build): QApplication would abort there looking for one.
@@ -42,7 +45,7 @@ int checkInstall(const std::string& helpFile) {
     bool ok = help.isFile() && help.isReadable();
     std::printf("help file: %s (%s)\n", qPrintable(help.absoluteFilePath()),
                 ok ? "found" : "missing");
-    for (const int size : {32, 256}) {
+    for (const int size : kWindowIconSizes) {
         const QString path = QFileInfo(QStringLiteral("%1/../%2/%3x%3/apps/%4.png")
                                            .arg(QApplication::applicationDirPath(),
                                                 QStringLiteral(BRINDLOW_ICONS_REL))
@@ -65,7 +68,7 @@ int checkInstall(const std::string& helpFile) {
 // only when a build left them out.
 QIcon programIcon() {
     QIcon icon;
-    for (const int size : {32, 256}) {
+    for (const int size : kWindowIconSizes) {
         const QString path = QStringLiteral(":/icons/%1x%1/apps/%2.png")
                                  .arg(size)
                                  .arg(QStringLiteral(BRINDLOW_APP_ID));

@@ -36,7 +36,7 @@ void BM_ShuffleDeal(benchmark::State& state) {
     QuietHost host;
     game::Game game(store, host, &canvas, steppingClock());
     store.InitializeDeck(&canvas);
-    store.SetCurrentBack(3);
+    store.SetCurrentBack(cards::kTableBack);
     game.Deal();
     for (auto _ : state) {
         canvas.invalidated.clear();
@@ -57,7 +57,7 @@ struct PaintedTable {
                 QImage::Format_ARGB32_Premultiplied) {
         image.setDevicePixelRatio(imageRatio);
         store.InitializeDeck(&table);
-        store.SetCurrentBack(3);
+        store.SetCurrentBack(cards::kTableBack);
         table.onPaint = [this] { game.FormPaint(); };
         game.startFirstDeal();
         if (warm) {

@@ -6,6 +6,8 @@ namespace cards {
 
 inline constexpr int kCardWidth = 71;
 inline constexpr int kCardHeight = 96;
+// What the table shows of a covered card: its rows above this line.
+inline constexpr int kCoveredStrip = 20;
 
 // The surface the card component draws on: the window's table. The window
 // implements it; the component never sees a widget.

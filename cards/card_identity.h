@@ -13,6 +13,8 @@ inline constexpr CardId kFirstJoker = 110;
 inline constexpr CardId kLastJoker = 112;
 inline constexpr std::int32_t kJokerValue = 99;
 inline constexpr int kCardCount = 55;
+// The back design the table's face-down cards show.
+inline constexpr std::int32_t kTableBack = 3;
 
 enum class Suit { Clubs = 0, Diamonds = 1, Hearts = 2, Spades = 3 };
 

@@ -7,7 +7,13 @@ set(BRINDLOW_APP_ID "org.brindlow.Brindlow")
 # at build time rather than kept as binary files in the repository.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
 
-set(BRINDLOW_ICON_SIZES 16 24 32 48 64 128 256)
+# The one list of icon sizes: the drawing tool, the install rules and
+# scripts/checks/install.sh (through the cache) all take it from here.
+set(BRINDLOW_ICON_SIZES 16 24 32 48 64 128 256 CACHE INTERNAL "icon sizes, in pixels")
+# The two the window icon is built from.
+set(BRINDLOW_WINDOW_ICON_SIZES 32 256)
+list(JOIN BRINDLOW_WINDOW_ICON_SIZES "," brindlow_window_icon_list)
+target_compile_definitions(brindlow PRIVATE BRINDLOW_WINDOW_ICON_SIZES=${brindlow_window_icon_list})
 set(BRINDLOW_ICON_DIR ${PROJECT_BINARY_DIR}/icons/hicolor)
 set(BRINDLOW_ICON_FILES "")
 foreach(size IN LISTS BRINDLOW_ICON_SIZES)
@@ -17,19 +23,23 @@ add_custom_command(
     OUTPUT ${BRINDLOW_ICON_FILES}
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:brindlow_icons> ${BRINDLOW_ICON_DIR} ${BRINDLOW_APP_ID}
+            ${BRINDLOW_ICON_SIZES}
     DEPENDS brindlow_icons
     COMMENT "Drawing the program icons"
     VERBATIM)
 add_custom_target(brindlow_icon_files ALL DEPENDS ${BRINDLOW_ICON_FILES})
 # An install after building only the game still has its icons.
 add_dependencies(brindlow brindlow_icon_files)
+set(brindlow_window_icon_files "")
+foreach(size IN LISTS BRINDLOW_WINDOW_ICON_SIZES)
+    list(APPEND brindlow_window_icon_files ${BRINDLOW_ICON_DIR}/${size}x${size}/apps/${BRINDLOW_APP_ID}.png)
+endforeach()
 # The window icon is built in too: decoding two small images at start-up is
 # far cheaper than drawing them before the first frame.
 qt_add_resources(brindlow brindlow_window_icons
     PREFIX "/icons"
     BASE ${BRINDLOW_ICON_DIR}
-    FILES ${BRINDLOW_ICON_DIR}/32x32/apps/${BRINDLOW_APP_ID}.png
-          ${BRINDLOW_ICON_DIR}/256x256/apps/${BRINDLOW_APP_ID}.png)
+    FILES ${brindlow_window_icon_files})
 
 configure_file(${PROJECT_SOURCE_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml @ONLY)

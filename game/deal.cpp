@@ -8,14 +8,17 @@ namespace game {
 Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock)
     : cards_(cards), host_(host), handle_(handle), clock_(std::move(clock)) {}
 
+static_assert(52 + cards::kLastJoker - cards::kFirstJoker + 1 == kDeckSize,
+              "the pack and the jokers make the deck");
+
 void Game::Shuffle() {
     Table& t = table_;
     for (int i = 1; i <= 52; ++i) {
         t.Deck[i] = i;
     }
-    t.Deck[53] = 110;
-    t.Deck[54] = 111;
-    t.Deck[55] = 112;
+    for (int k = 0; k < 3; ++k) {
+        t.Deck[53 + k] = cards::kFirstJoker + k;
+    }
 
     cards_.SetDefaultValues();
     for (int i = 1; i <= kDeckSize; ++i) {

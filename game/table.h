@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cards/card_canvas.h"
 #include "cards/card_identity.h"
 
 namespace game {
@@ -53,6 +54,8 @@ inline constexpr int kColumnX0 = 10;
 inline constexpr int kColumnDX = 75;
 inline constexpr int kRowY0 = 10;
 inline constexpr int kRowDY = 20;
+// The faces are drawn to be read from what a covered card shows.
+static_assert(kRowDY == cards::kCoveredStrip, "the row step is the covered strip");
 inline constexpr int kStockX0 = 10;
 inline constexpr int kStockDX = 8;
 inline constexpr int kStockY = 196;

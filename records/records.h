@@ -65,7 +65,6 @@ class Records {
     std::int32_t TotalScore() const { return totalScore_; }
     std::int32_t HighScore() const { return highScore_; }
     const std::string& HighScoreName() const { return highScoreName_; }
-    bool loaded() const { return loaded_; }
 
   private:
     // Upper-cases the name, shows it in the caption, reads the high score and

@@ -11,18 +11,22 @@
 #include "cards/render/card_art.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s OUTDIR [APP_ID]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s OUTDIR APP_ID SIZE...\n", argv[0]);
         return 2;
     }
     // Text in the drawing needs the font database, hence a GUI application.
     QGuiApplication application(argc, argv);
     const QString outDir = QString::fromLocal8Bit(argv[1]);
-    const QString appId =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("org.brindlow.Brindlow");
+    const QString appId = QString::fromLocal8Bit(argv[2]);
 
-    constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
-    for (const int size : kSizes) {
+    // The sizes come from the build, which installs exactly these.
+    for (int i = 3; i < argc; ++i) {
+        const int size = QString::fromLocal8Bit(argv[i]).toInt();
+        if (size <= 0) {
+            std::fprintf(stderr, "not a size: %s\n", argv[i]);
+            return 2;
+        }
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(outDir).arg(size);
         if (!QDir().mkpath(dir)) {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));

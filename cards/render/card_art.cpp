@@ -37,6 +37,8 @@ constexpr qreal kRankBaseline = 10.4;
 constexpr qreal kRankInkBottom = 11.5;
 constexpr QPointF kSmallSuitCentre(8.0, 15.2);
 constexpr qreal kSmallSuitHeight = 6.3;
+static_assert(kSmallSuitCentre.y() + kSmallSuitHeight / 2 < kCoveredStrip - 1,
+              "the small suit ends inside the covered strip");
 
 QPainterPath rankPath(int rank) {
     QPainterPath path = fittedText(

@@ -16,6 +16,7 @@ namespace cards {
 class CardArt {
   public:
     static constexpr int kBackCount = 3;
+    static_assert(kTableBack >= 1 && kTableBack <= kBackCount, "the table's back is drawn");
 
     explicit CardArt(qreal devicePixelRatio = 1.0);
 

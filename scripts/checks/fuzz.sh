@@ -11,11 +11,13 @@ main="${BRINDLOW_BUILD_DIR:-$here/build}"
 build="${BRINDLOW_FUZZ_DIR:-${main%/}-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 cxx="${BRINDLOW_FUZZ_CXX:-clang++-14}"
-targets=(profile_read profile_write profile_integer)
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$cxx" -DBRINDLOW_FUZZ=ON -DBRINDLOW_WERROR=ON \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_BENCH=OFF >/dev/null
+# The targets as fuzz/CMakeLists.txt lists them.
+IFS=';' read -r -a targets < <(sed -n 's/^brindlow_fuzz_targets:INTERNAL=//p' "$build/CMakeCache.txt")
+((${#targets[@]})) || { echo "fuzz.sh: no fuzz targets in $build/CMakeCache.txt" >&2; exit 1; }
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
 status=0

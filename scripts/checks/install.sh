@@ -71,7 +71,10 @@ note "desktop entry valid"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" ||
     fail "appstreamcli validate failed"
 
-for size in 16 24 32 48 64 128 256; do
+# The sizes the build drew and installed (cmake/Packaging.cmake).
+IFS=';' read -r -a icon_sizes < <(sed -n 's/^BRINDLOW_ICON_SIZES:INTERNAL=//p' "$build/CMakeCache.txt")
+((${#icon_sizes[@]})) || fail "no icon sizes in $build/CMakeCache.txt"
+for size in "${icon_sizes[@]}"; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [[ -f "$icon" ]] || fail "icon missing: ${size}x${size}"
     info="$(file -b "$icon")"

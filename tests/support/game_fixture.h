@@ -34,7 +34,7 @@ struct GameFixture {
     explicit GameFixture(platform::Clock clock = fixedClock(0, 0, 0, 0))
         : game(store, host, &canvas, std::move(clock)) {
         store.InitializeDeck(&canvas);
-        store.SetCurrentBack(3);
+        store.SetCurrentBack(cards::kTableBack);
     }
 
     // A press on the table: a blocked game is recorded, then "Deal Again?"
