@@ -23,6 +23,7 @@ namespace app {
 
 class TableWidget;
 class HelpPopup;
+struct FormProbe;
 
 // What the window is built from; main() makes these and the window keeps
 // references to the card component and the dialogs.
@@ -43,25 +44,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The components, named by kind and number.
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* Game1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* HighScores1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Panel3 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Panel4 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Panel5 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QAction* Help1 = nullptr;
-
     // Handlers.
     void FormCreate();
     void FormPaint();
@@ -73,12 +55,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void HighScores1Click();
     void Help1Click();
 
-    TableWidget* table() const { return table_; }
-    game::Game& game() { return *game_; }
-    records::Records& records() { return *records_; }
-    // How many times the close handler has run.
-    int closeHandlerRuns() const { return closeRuns_; }
-    bool startupRan() const { return startupRan_; }
     // The window's outer top-left corner on the screen.
     int Left() const;
     int Top() const;
@@ -106,6 +82,29 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Tests reach the game, the records and the close count through it; the
+    // components they find by object name like any other widget.
+    friend struct FormProbe;
+
+    // The components, named by kind and number.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Game1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* HighScores1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Panel3 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Panel4 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Panel5 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* Help1 = nullptr;
+
     void buildMenu();
     void buildStatusBar(QWidget* client);
     // Runs a handler; an error it does not deal with ends the handler and is

@@ -46,8 +46,10 @@ class Game {
     // cards, host and the canvas behind handle must outlive the game.
     Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock);
 
-    Table& table() { return table_; }
     const Table& table() const { return table_; }
+    // The table to set up a position on by hand, for tests and benchmarks;
+    // in play only the rules change it.
+    Table& arrange() { return table_; }
 
     // The deck, its points and its order, from a seed taken from the clock.
     void Shuffle();

@@ -55,22 +55,21 @@ TEST(AccessibilityTest, StatusBoxesHaveNamesAndReadOutTheirFigures) {
     std::ofstream(w.statsPath) << "[game]\nhigh=120\nname=Alice\n";
     w.open();
     w.waitForStart();
-    app::TForm1& f = *w.form;
-    EXPECT_EQ(name(f.Panel3), "Current Score");
-    EXPECT_EQ(name(f.Panel4), "Average Score");
-    EXPECT_EQ(name(f.Panel5), "High Score");
-    EXPECT_EQ(name(f.Label2), "Current Score");
-    EXPECT_EQ(name(f.Label3), "Average Score");
-    EXPECT_EQ(name(f.Panel2), "Status");
+    EXPECT_EQ(name(w.label("Panel3")), "Current Score");
+    EXPECT_EQ(name(w.label("Panel4")), "Average Score");
+    EXPECT_EQ(name(w.label("Panel5")), "High Score");
+    EXPECT_EQ(name(w.label("Label2")), "Current Score");
+    EXPECT_EQ(name(w.label("Label3")), "Average Score");
+    EXPECT_EQ(name(w.child<QFrame>("Panel2")), "Status");
     // The caption names the holder, and so does what a screen reader says.
-    EXPECT_EQ(name(f.Label4), "High Score [Alice]");
-    EXPECT_EQ(accessible(f.Panel5)->text(QAccessible::Description), "120");
+    EXPECT_EQ(name(w.label("Label4")), "High Score [Alice]");
+    EXPECT_EQ(accessible(w.label("Panel5"))->text(QAccessible::Description), "120");
 
     // The figures follow play. (On the offscreen platform QAccessible stays
     // inactive, so change events are not seen here; the interfaces still are.)
     ASSERT_TRUE(playACard(w));
-    ASSERT_NE(f.Panel3->text(), "0");
-    for (QLabel* box : {f.Panel3, f.Panel4, f.Panel5}) {
+    ASSERT_NE(w.label("Panel3")->text(), "0");
+    for (QLabel* box : {w.label("Panel3"), w.label("Panel4"), w.label("Panel5")}) {
         EXPECT_EQ(accessible(box)->text(QAccessible::Description), box->text())
             << box->objectName().toStdString();
     }
@@ -78,15 +77,14 @@ TEST(AccessibilityTest, StatusBoxesHaveNamesAndReadOutTheirFigures) {
 
 TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
     WindowFixture w;
-    app::TForm1& f = *w.form;
-    QAccessibleInterface* bar = accessible(f.MainMenu1);
+    QAccessibleInterface* bar = accessible(w.child<QMenuBar>("MainMenu1"));
     ASSERT_EQ(childNames(bar), (QStringList{"Game", "Undo", "Help"}));
     EXPECT_EQ(bar->child(0)->role(), QAccessible::MenuItem);
     // Undo is greyed out until a column card has been played.
     EXPECT_TRUE(bar->child(1)->state().disabled);
     EXPECT_FALSE(bar->child(2)->state().disabled);
 
-    QAccessibleInterface* game = accessible(f.Game1);
+    QAccessibleInterface* game = accessible(w.child<QMenu>("Game1"));
     EXPECT_EQ(childNames(game), (QStringList{"New", "", "Change User...", "", "Exit"}));
     EXPECT_EQ(game->child(1)->role(), QAccessible::Separator);
 
@@ -96,11 +94,11 @@ TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
 
 TEST(AccessibilityTest, TableAndHelpAreNamed) {
     WindowFixture w;
-    QAccessibleInterface* table = accessible(w.form->table());
+    QAccessibleInterface* table = accessible(w.tableWidget());
     EXPECT_EQ(table->text(QAccessible::Name), "Table");
     EXPECT_TRUE(table->text(QAccessible::Description).contains("column"));
 
-    w.form->Help1->trigger();
+    w.action("Help1")->trigger();
     auto* browser = w.form->findChild<QTextBrowser*>();
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(name(browser), "Help");

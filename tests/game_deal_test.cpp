@@ -161,7 +161,7 @@ TEST(PaintTest, DrawsEveryCardInTableOrder) {
 TEST(PaintTest, CountsFollowColumnMovesAndStockTurns) {
     GameFixture f;
     f.game.startFirstDeal();
-    game::Table& t = f.game.table();
+    game::Table& t = f.game.arrange();
     // Two column moves (the rule is not the point here) and three turns.
     f.game.ExtractCard(2, t.Columns[2].Count);
     f.game.ExtractCard(2, t.Columns[2].Count);
@@ -183,7 +183,7 @@ namespace {
 // already played, with the score at `score`.
 void lastCardPosition(GameFixture& f, int stock, int score, int points) {
     f.game.startFirstDeal();
-    game::Table& t = f.game.table();
+    game::Table& t = f.game.arrange();
     for (int c = 2; c <= 7; ++c) {
         while (t.Columns[c].Count > 0) {
             f.game.ExtractCard(c, t.Columns[c].Count);
@@ -226,7 +226,7 @@ TEST(EndOfHandTest, BonusIsTenPlusTheStockLeftAndTheScoreCarries) {
 TEST(EndOfHandTest, GatheringThatEmptiesTheColumnsGivesNoBonusAndNoDeal) {
     GameFixture f;
     f.game.startFirstDeal();
-    game::Table& t = f.game.table();
+    game::Table& t = f.game.arrange();
     t.Score = 0;
     std::int32_t columnPoints = 0;
     for (int c = 1; c <= 7; ++c) {

@@ -22,7 +22,7 @@ namespace {
 bool playUntilBlocked(WindowFixture& w) {
     for (int step = 0; step < 500; ++step) {
         const game::Table& t = w.table();
-        if (t.StockCount == 0 && w.form->game().CheckifStuck()) {
+        if (t.StockCount == 0 && w.game().CheckifStuck()) {
             return true;
         }
         int column = 0;
@@ -78,11 +78,11 @@ TEST(GameEndWindowTest, BlockedGameCongratulatesThenAsksAtTheSamePoint) {
     }
     // Yes: a new game at 0, and the finished one already safe on disk.
     EXPECT_EQ(w.table().Score, 0);
-    EXPECT_EQ(w.form->Panel3->text(), "0");
+    EXPECT_EQ(w.label("Panel3")->text(), "0");
     EXPECT_EQ(w.table().StockCount, 19);
-    EXPECT_FALSE(w.form->Undo1->isEnabled());
-    EXPECT_EQ(w.form->Panel5->text(), QString::number(score));
-    EXPECT_EQ(w.form->Label4->text(), "High Score [TESTER]");
+    EXPECT_FALSE(w.action("Undo1")->isEnabled());
+    EXPECT_EQ(w.label("Panel5")->text(), QString::number(score));
+    EXPECT_EQ(w.label("Label4")->text(), "High Score [TESTER]");
     EXPECT_EQ(stored(w, "TESTER", "games"), 1);
     EXPECT_EQ(stored(w, "TESTER", "total"), score);
     EXPECT_EQ(stored(w, "game", "high"), score);
@@ -96,7 +96,7 @@ TEST(GameEndWindowTest, DealAgainAnsweredNoEndsWithTheRecordsWritten) {
     w.dialogs.boxAnswers = {app::DialogResult::No};
     w.click(100, 250);
     EXPECT_FALSE(w.form->isVisible());
-    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_EQ(w.closeRuns(), 1);
     EXPECT_EQ(stored(w, "TESTER", "games"), 1);
     EXPECT_EQ(stored(w, "TESTER", "total"), score);
 }
@@ -116,11 +116,11 @@ TEST(GameEndWindowTest, NewGameAnsweredNoChangesNothing) {
     w.click(100, 250);
     const game::Table before = w.table();
     w.dialogs.boxAnswers = {app::DialogResult::No};
-    w.form->New1->trigger();
+    w.action("New1")->trigger();
     EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Abort current game?");
     EXPECT_EQ(w.table().StockCount, before.StockCount);
     EXPECT_EQ(w.table().FoundationCard, before.FoundationCard);
-    EXPECT_EQ(w.form->records().GamesPlayed(), 0);
+    EXPECT_EQ(w.records().GamesPlayed(), 0);
 }
 
 TEST(GameEndWindowTest, NewGameRecordsTheWholeCarriedScoreCentredBox) {
@@ -128,28 +128,28 @@ TEST(GameEndWindowTest, NewGameRecordsTheWholeCarriedScoreCentredBox) {
         WindowFixture w;
         w.table().Score = carried;
         w.dialogs.calls.clear();
-        w.form->New1->trigger();
-        EXPECT_EQ(w.form->records().GamesPlayed(), 1);
-        EXPECT_EQ(w.form->records().TotalScore(), carried);
+        w.action("New1")->trigger();
+        EXPECT_EQ(w.records().GamesPlayed(), 1);
+        EXPECT_EQ(w.records().TotalScore(), carried);
         EXPECT_EQ(stored(w, "TESTER", "total"), carried);
         EXPECT_EQ(w.table().Score, 0);
-        EXPECT_EQ(w.form->Panel3->text(), "0");
+        EXPECT_EQ(w.label("Panel3")->text(), "0");
         // A new high score after Game/New is congratulated centred.
         const auto centred = w.dialogs.ofKind("MessageDlg");
         EXPECT_EQ(centred.size(), carried > 0 ? 1u : 0u);
-        EXPECT_EQ(w.form->Panel4->text(), QString::number(carried));
+        EXPECT_EQ(w.label("Panel4")->text(), QString::number(carried));
     }
 }
 
 TEST(GameEndWindowTest, ChangeUserKeepsTheOutgoingPlayersGames) {
     WindowFixture w;
     w.table().Score = 30;
-    w.form->New1->trigger();  // TESTER: 1 game, 30
+    w.action("New1")->trigger();  // TESTER: 1 game, 30
     w.dialogs.names.push_back(std::string("bob"));
-    w.form->HighScores1->trigger();
+    w.action("HighScores1")->trigger();
     EXPECT_EQ(w.dialogs.ofKind("InputQuery").back().value, "TESTER");
     EXPECT_EQ(w.form->windowTitle(), "Brindlow - BOB");
-    EXPECT_EQ(w.form->Label4->text(), "High Score [TESTER]");
+    EXPECT_EQ(w.label("Label4")->text(), "High Score [TESTER]");
     w.form->close();
     EXPECT_EQ(stored(w, "TESTER", "games"), 1);
     EXPECT_EQ(stored(w, "TESTER", "total"), 30);
@@ -163,11 +163,11 @@ TEST(GameEndWindowTest, PlayerNamesAreShownAsTheyAreNeverAsMarkup) {
     w.open();
     w.waitForStart();
     w.table().Score = 5;
-    w.form->New1->trigger();  // a new high score: the holder's name is shown
-    EXPECT_EQ(w.form->Label4->textFormat(), Qt::PlainText);
+    w.action("New1")->trigger();  // a new high score: the holder's name is shown
+    EXPECT_EQ(w.label("Label4")->textFormat(), Qt::PlainText);
     // Too long for the room, so the end of the name is cut from what is shown.
-    EXPECT_TRUE(w.form->Label4->text().startsWith("High Score [<B>X</B>&"));
-    EXPECT_EQ(w.form->Label4->accessibleName(), "High Score [<B>X</B>&<IMG SRC=/ETC/PASSWD>]");
+    EXPECT_TRUE(w.label("Label4")->text().startsWith("High Score [<B>X</B>&"));
+    EXPECT_EQ(w.label("Label4")->accessibleName(), "High Score [<B>X</B>&<IMG SRC=/ETC/PASSWD>]");
     EXPECT_EQ(w.form->windowTitle(), "Brindlow - <B>X</B>&<IMG SRC=/ETC/PASSWD>");
 }
 
@@ -180,15 +180,15 @@ TEST(GameEndWindowTest, FailedWriteAtExitAsksAndCancelKeepsTheWindowOpen) {
     WindowFixture w(false);
     const std::string blocker = startUnwritable(w);
     w.dialogs.saveChoices = {app::FailedSaveChoice::Stay};
-    w.form->Exit1->trigger();
+    w.action("Exit1")->trigger();
     EXPECT_TRUE(w.form->isVisible());
     ASSERT_EQ(w.dialogs.ofKind("FailedSave").size(), 1u);
     EXPECT_EQ(w.dialogs.ofKind("FailedSave")[0].text, saveErrorText(w));
 
     std::remove(blocker.c_str());
-    w.form->Exit1->trigger();
+    w.action("Exit1")->trigger();
     EXPECT_FALSE(w.form->isVisible());
-    EXPECT_EQ(w.form->closeHandlerRuns(), 2);
+    EXPECT_EQ(w.closeRuns(), 2);
     EXPECT_EQ(w.dialogs.ofKind("FailedSave").size(), 1u);
     EXPECT_NE(readAll(w.statsPath).find("user=TESTER"), std::string::npos);
 }
@@ -214,14 +214,14 @@ TEST(GameEndWindowTest, FailedWriteAtExitRetriesOrQuitsWithoutSaving) {
         WindowFixture w(false);
         const std::string blocker = startUnwritable(w);
         w.table().Score = 12;
-        w.form->New1->trigger();
+        w.action("New1")->trigger();
         ASSERT_EQ(w.dialogs.ofKind("Error").size(), 1u) << "the game's own save failed first";
         w.dialogs.saveChoices = c.choices;
         if (c.clearWhileAsking) {
             w.dialogs.whileAskingAfterFailedSave = [&] { std::remove(blocker.c_str()); };
         }
 
-        w.form->Exit1->trigger();
+        w.action("Exit1")->trigger();
 
         EXPECT_FALSE(w.form->isVisible());
         EXPECT_EQ(w.dialogs.ofKind("FailedSave").size(), c.boxes);
@@ -298,5 +298,5 @@ TEST(GameEndWindowTest, FailedSaveAfterAGameIsShownAndTheGameGoesOn) {
                                                "MessageDlgPos:Congratulations - High Score",
                                                "MessageDlgPos:Deal Again?"}));
     EXPECT_EQ(w.table().StockCount, 19);
-    EXPECT_EQ(w.form->records().GamesPlayed(), 1);
+    EXPECT_EQ(w.records().GamesPlayed(), 1);
 }

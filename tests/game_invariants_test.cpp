@@ -243,16 +243,16 @@ TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
         void (*breakIt)(GameFixture&);
     };
     const Case cases[] = {
-        {"CardsLeft", [](GameFixture& f) { f.game.table().CardsLeft -= 1; }},
-        {"HistoryTop", [](GameFixture& f) { f.game.table().HistoryTop += 1; }},
-        {"foundation", [](GameFixture& f) { f.game.table().FoundationCard = 1; }},
-        {"UndoCount", [](GameFixture& f) { f.game.table().UndoCount = 3; }},
+        {"CardsLeft", [](GameFixture& f) { f.game.arrange().CardsLeft -= 1; }},
+        {"HistoryTop", [](GameFixture& f) { f.game.arrange().HistoryTop += 1; }},
+        {"foundation", [](GameFixture& f) { f.game.arrange().FoundationCard = 1; }},
+        {"UndoCount", [](GameFixture& f) { f.game.arrange().UndoCount = 3; }},
         {"Undo item", [](GameFixture& f) { f.host.undoEnabled = false; }},
-        {"KeepScore", [](GameFixture& f) { f.game.table().KeepScore = true; }},
-        {"history entry", [](GameFixture& f) { f.game.table().History[2].Column = 0; }},
+        {"KeepScore", [](GameFixture& f) { f.game.arrange().KeepScore = true; }},
+        {"history entry", [](GameFixture& f) { f.game.arrange().History[2].Column = 0; }},
         {"card twice",
          [](GameFixture& f) {
-             game::Table& t = f.game.table();
+             game::Table& t = f.game.arrange();
              t.Columns[1].Cards[1] = t.Columns[2].Cards[1];
          }},
         {"column card disabled",

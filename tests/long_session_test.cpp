@@ -34,8 +34,8 @@ int eventCount() {
 }
 
 // The first broken table invariant, or "".
-std::string tableProblem(app::TForm1& form) {
-    const game::Table& t = form.game().table();
+std::string tableProblem(const WindowFixture& w) {
+    const game::Table& t = w.game().table();
     std::ostringstream out;
     int sum = 0;
     for (int c = 1; c <= game::kColumnCount; ++c) {
@@ -48,10 +48,12 @@ std::string tableProblem(app::TForm1& form) {
             << " and CardsLeft " << t.CardsLeft;
     } else if (t.HistoryTop < 1 || t.History[t.HistoryTop].Card != t.FoundationCard) {
         out << "History[" << t.HistoryTop << "] is not the foundation " << t.FoundationCard;
-    } else if (form.Undo1->isEnabled() != (t.UndoCount > 0)) {
-        out << "Undo enabled " << form.Undo1->isEnabled() << " with UndoCount " << t.UndoCount;
-    } else if (form.Panel3->text() != QString::number(t.Score)) {
-        out << "Panel3 shows " << form.Panel3->text().toStdString() << ", the score is " << t.Score;
+    } else if (w.action("Undo1")->isEnabled() != (t.UndoCount > 0)) {
+        out << "Undo enabled " << w.action("Undo1")->isEnabled() << " with UndoCount "
+            << t.UndoCount;
+    } else if (w.label("Panel3")->text() != QString::number(t.Score)) {
+        out << "Panel3 shows " << w.label("Panel3")->text().toStdString() << ", the score is "
+            << t.Score;
     }
     return out.str();
 }
@@ -108,8 +110,8 @@ struct Model {
     }
 };
 
-std::string recordsProblem(app::TForm1& form, const Model& m) {
-    const records::Records& r = form.records();
+std::string recordsProblem(const WindowFixture& w, const Model& m) {
+    const records::Records& r = w.records();
     std::ostringstream out;
     if (r.UserName() != m.user) {
         out << "user " << r.UserName() << ", expected " << m.user;
@@ -146,7 +148,6 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
                       }});
     w.form->show();
     w.waitForStart();
-    app::TForm1& form = *w.form;
     game::Table& t = w.table();
 
     Model model;
@@ -163,7 +164,7 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
         if (roll < 8) {
             const bool yes = chance(50);
             w.dialogs.boxAnswers.push_back(yes ? app::DialogResult::Yes : app::DialogResult::No);
-            form.New1->trigger();
+            w.action("New1")->trigger();
             if (yes) {
                 model.recordGame(scoreBefore);
             }
@@ -171,11 +172,11 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
         } else if (roll < 12) {
             const std::string name = names[between(0, static_cast<int>(std::size(names)) - 1)];
             w.dialogs.names.push_back(name);
-            form.HighScores1->trigger();
+            w.action("HighScores1")->trigger();
             model.changeUser(name);
             ++changes;
-        } else if (roll < 150 && form.Undo1->isEnabled()) {
-            form.Undo1->trigger();
+        } else if (roll < 150 && w.action("Undo1")->isEnabled()) {
+            w.action("Undo1")->trigger();
             ++undos;
         } else {
             // Mostly where cards are, sometimes anywhere, the status bar
@@ -199,7 +200,7 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
                 y = between(0, 306);
             }
             const bool endsGame = y >= game::kStockZoneTop && x < game::kStockZoneRight &&
-                                  t.StockCount == 0 && form.game().CheckifStuck();
+                                  t.StockCount == 0 && w.game().CheckifStuck();
             const int leftBefore = t.CardsLeft;
             w.click(x, y, chance(80) ? Qt::LeftButton : Qt::RightButton);
             if (endsGame) {
@@ -213,11 +214,11 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
             QCoreApplication::processEvents();  // lets the table repaint now and then
         }
 
-        const std::string tableBroken = tableProblem(form);
+        const std::string tableBroken = tableProblem(w);
         ASSERT_EQ(tableBroken, "") << "after event " << event;
-        const std::string recordsBroken = recordsProblem(form, model);
+        const std::string recordsBroken = recordsProblem(w, model);
         ASSERT_EQ(recordsBroken, "") << "after event " << event;
-        ASSERT_TRUE(form.isVisible()) << "after event " << event;
+        ASSERT_TRUE(w.form->isVisible()) << "after event " << event;
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::cout << event << " events in " << took.count() << " ms: " << presses << " presses, "
@@ -229,9 +230,9 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
     }
     EXPECT_TRUE(w.dialogs.ofKind("Error").empty());
 
-    form.close();
+    w.form->close();
     QCoreApplication::processEvents();
-    ASSERT_FALSE(form.isVisible());
+    ASSERT_FALSE(w.form->isVisible());
     model.saved[model.user] = model.current;
     const platform::IniFile ini(w.statsPath);
     EXPECT_EQ(ini.ReadString("game", "user", "<missing>"), model.user);

@@ -143,8 +143,8 @@ TEST(NameTextTest, WindowShowsNamesWithoutControlCharactersAndKeepsThemStored) {
     const QString caption = w.form->windowTitle();
     EXPECT_FALSE(hasControlCharacter(caption)) << caption.toStdString();
     EXPECT_EQ(caption.toStdString(), "Brindlow - BOB[1M");
-    EXPECT_EQ(w.form->Label4->text().toStdString(), "High Score [Alice[0m]");
-    EXPECT_EQ(w.form->Label4->accessibleName().toStdString(), "High Score [Alice[0m]");
+    EXPECT_EQ(w.label("Label4")->text().toStdString(), "High Score [Alice[0m]");
+    EXPECT_EQ(w.label("Label4")->accessibleName().toStdString(), "High Score [Alice[0m]");
 
     w.form->close();
     EXPECT_NE(readAll(w.statsPath).find("user=BO\001B\t\x1b[1M\x7f"), std::string::npos);

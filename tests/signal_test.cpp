@@ -38,9 +38,9 @@ struct Closer {
 // from then on the file is behind the window until it closes.
 void playThenChangeUser(WindowFixture& w) {
     w.table().Score = 40;
-    w.form->New1->trigger();
+    w.action("New1")->trigger();
     w.dialogs.names.push_back(std::string("zoe"));
-    w.form->HighScores1->trigger();
+    w.action("HighScores1")->trigger();
     ASSERT_EQ(stored(w, "game", "user"), "TESTER");
     ASSERT_EQ(stored(w, "ZOE", "games"), "<missing>");
 }
@@ -69,7 +69,7 @@ TEST_P(SignalTest, ClosesTheWindowOnceAndLosesNothing) {
     EXPECT_EQ(closer.received, 1);
     EXPECT_EQ(closer.failure, std::nullopt);
     EXPECT_TRUE(w.dialogs.abandoned);
-    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_EQ(w.closeRuns(), 1);
     EXPECT_FALSE(w.form->isVisible());
     expectEverythingStored(w);
 }
@@ -112,7 +112,7 @@ TEST(SignalCloseTest, ASignalOnAFullDiskEndsWithoutABoxAndReportsWhy) {
     ASSERT_EQ(std::raise(SIGTERM), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 1; }, 2000));
     EXPECT_EQ(closer.failure, std::nullopt);
-    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_EQ(w.closeRuns(), 1);
 }
 
 // One closer at a time, and what was there before it comes back after it.

@@ -64,20 +64,19 @@ TEST(StatusBarTest, LongHolderNamesAreCutClearOfTheAverageBox) {
         writeAll(w.statsPath, "[game]\nhigh=120\nname=" + c.name + "\n");
         w.open();
         w.waitForStart();
-        const app::TForm1& f = *w.form;
         const QString full = "High Score [" + QString::fromStdString(c.name) + "]";
-        const QString shown = f.Label4->text();
+        const QString shown = w.label("Label4")->text();
 
-        EXPECT_EQ(f.Label4->accessibleName().toStdString(), full.toStdString());
-        EXPECT_GE(f.Label4->geometry().left(), f.Panel4->geometry().right() + 1);
-        EXPECT_EQ(f.Label4->geometry().right() + 1, 498);
-        expectFits(f.Label4);
+        EXPECT_EQ(w.label("Label4")->accessibleName().toStdString(), full.toStdString());
+        EXPECT_GE(w.label("Label4")->geometry().left(), w.label("Panel4")->geometry().right() + 1);
+        EXPECT_EQ(w.label("Label4")->geometry().right() + 1, 498);
+        expectFits(w.label("Label4"));
         EXPECT_TRUE(QStringView(shown).isValidUtf16());
         if (c.cut) {
             EXPECT_TRUE(shown.startsWith("High Score [")) << shown.toStdString();
             EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\xE2\x80\xA6]"))) << shown.toStdString();
             EXPECT_LT(shown.size(), full.size());
-            EXPECT_EQ(toolTipShows(f.Label4->toolTip()).toStdString(), full.toStdString());
+            EXPECT_EQ(toolTipShows(w.label("Label4")->toolTip()).toStdString(), full.toStdString());
         } else {
             EXPECT_EQ(shown.toStdString(), full.toStdString());
         }
@@ -92,10 +91,10 @@ TEST(StatusBarTest, EveryFigureFitsItsBoxAndSmallOnesKeepTheBarFont) {
         void (*show)(app::TForm1&, std::int32_t);
     };
     const Box boxes[] = {
-        {f.Panel3, [](app::TForm1& form, std::int32_t n) { form.showScore(n); }},
-        {f.Panel4,
+        {w.label("Panel3"), [](app::TForm1& form, std::int32_t n) { form.showScore(n); }},
+        {w.label("Panel4"),
          [](app::TForm1& form, std::int32_t n) { form.setAverageText(std::to_string(n)); }},
-        {f.Panel5,
+        {w.label("Panel5"),
          [](app::TForm1& form, std::int32_t n) { form.setHighScoreText(std::to_string(n)); }},
     };
     struct Figure {
@@ -122,11 +121,11 @@ TEST(StatusBarTest, EveryFigureFitsItsBoxAndSmallOnesKeepTheBarFont) {
             expectFits(b.label);
             if (figure.smaller) {
                 // Too wide in the bar's font, so drawn narrower or smaller.
-                EXPECT_GT(QFontMetrics(f.Panel2->font()).horizontalAdvance(text),
+                EXPECT_GT(QFontMetrics(w.child<QFrame>("Panel2")->font()).horizontalAdvance(text),
                           b.label->contentsRect().width());
-                EXPECT_NE(b.label->font(), f.Panel2->font());
+                EXPECT_NE(b.label->font(), w.child<QFrame>("Panel2")->font());
             } else {
-                EXPECT_EQ(b.label->font(), f.Panel2->font());
+                EXPECT_EQ(b.label->font(), w.child<QFrame>("Panel2")->font());
                 EXPECT_EQ(QFontInfo(b.label->font()).pixelSize(), 11);
             }
         }

@@ -33,7 +33,7 @@ TEST(WindowPlayTest, PressesPlayTurnAndUndoThroughTheWindow) {
     game::Table& t = w.table();
     w.click(300, 300);  // bare table in the stock zone turns a card
     EXPECT_EQ(t.StockCount, 18);
-    EXPECT_FALSE(w.form->Undo1->isEnabled());
+    EXPECT_FALSE(w.action("Undo1")->isEnabled());
 
     const int c = playableColumn(w);
     ASSERT_NE(c, 0);
@@ -42,19 +42,19 @@ TEST(WindowPlayTest, PressesPlayTurnAndUndoThroughTheWindow) {
     const int before = t.Score;
     w.click(game::columnX(c) + 30, 100, Qt::RightButton);  // any button plays
     EXPECT_EQ(t.FoundationCard, card);
-    EXPECT_EQ(w.form->Panel3->text(), QString::number(before + points));
-    EXPECT_TRUE(w.form->Undo1->isEnabled());
+    EXPECT_EQ(w.label("Panel3")->text(), QString::number(before + points));
+    EXPECT_TRUE(w.action("Undo1")->isEnabled());
 
-    w.form->Undo1->trigger();
-    EXPECT_EQ(w.form->Panel3->text(), QString::number(before - 1));
-    EXPECT_FALSE(w.form->Undo1->isEnabled());
+    w.action("Undo1")->trigger();
+    EXPECT_EQ(w.label("Panel3")->text(), QString::number(before - 1));
+    EXPECT_FALSE(w.action("Undo1")->isEnabled());
     EXPECT_EQ(w.store.GetCardY(card), game::rowY(t.Columns[c].Count));
 }
 
 TEST(WindowPlayTest, StatusBarTakesPressesWithoutTurningCards) {
     WindowFixture w;
-    QTest::mouseClick(w.form->Panel2, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
-    QTest::mouseClick(w.form->Panel3, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(w.child<QFrame>("Panel2"), Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+    QTest::mouseClick(w.label("Panel3"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(w.table().StockCount, 19);
 }
 
@@ -62,7 +62,7 @@ TEST(WindowPlayTest, DoubleClickInTheStockZoneTurnsTwoCards) {
     WindowFixture w;
     // Through the window system, so Qt itself turns the second press into
     // a double click.
-    const QPoint at = w.form->table()->mapTo(w.form.get(), QPoint(100, 250));
+    const QPoint at = w.tableWidget()->mapTo(w.form.get(), QPoint(100, 250));
     QTest::mouseDClick(w.form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_EQ(w.table().StockCount, 17);
 }

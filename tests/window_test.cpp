@@ -30,41 +30,43 @@ TEST(WindowTest, LayoutMenuAndStatusBarAsDesigned) {
     app::TForm1& f = *w.form;
     EXPECT_EQ(f.windowTitle(), "Brindlow");
     EXPECT_EQ(f.centralWidget()->size(), QSize(542, 332));
-    EXPECT_EQ(f.table()->geometry(), QRect(0, 0, 542, 307));
+    EXPECT_EQ(w.tableWidget()->geometry(), QRect(0, 0, 542, 307));
     // Fixed size: nothing to drag, no maximise button.
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    EXPECT_EQ(captions(f.MainMenu1->actions()), (QStringList{"&Game", "Undo", "&Help"}));
-    EXPECT_EQ(captions(f.Game1->actions()),
+    EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
+              (QStringList{"&Game", "Undo", "&Help"}));
+    EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
               (QStringList{"&New", "-", "Change User...", "-", "E&xit"}));
-    EXPECT_EQ(f.Undo1->menu(), nullptr);
-    EXPECT_EQ(f.Help1->menu(), nullptr);
-    EXPECT_FALSE(f.Undo1->isEnabled());
-    for (QAction* a : f.Game1->actions()) {
+    EXPECT_EQ(w.action("Undo1")->menu(), nullptr);
+    EXPECT_EQ(w.action("Help1")->menu(), nullptr);
+    EXPECT_FALSE(w.action("Undo1")->isEnabled());
+    for (QAction* a : w.child<QMenu>("Game1")->actions()) {
         EXPECT_TRUE(a->shortcut().isEmpty());
     }
 
-    EXPECT_EQ(f.Panel2->geometry(), QRect(0, 307, 542, 25));
-    EXPECT_EQ(f.Panel2->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(w.child<QFrame>("Panel2")->geometry(), QRect(0, 307, 542, 25));
+    EXPECT_EQ(w.child<QFrame>("Panel2")->frameShadow(), QFrame::Raised);
     struct Box {
         QLabel* box;
         QRect at;
     };
-    for (const Box& b : {Box{f.Panel3, {78, 3, 34, 19}}, Box{f.Panel4, {281, 3, 34, 19}},
-                         Box{f.Panel5, {506, 3, 34, 19}}}) {
+    for (const Box& b :
+         {Box{w.label("Panel3"), {78, 3, 34, 19}}, Box{w.label("Panel4"), {281, 3, 34, 19}},
+          Box{w.label("Panel5"), {506, 3, 34, 19}}}) {
         EXPECT_EQ(b.box->geometry(), b.at) << b.box->objectName().toStdString();
         EXPECT_EQ(b.box->text(), "0");
         EXPECT_EQ(b.box->frameShadow(), QFrame::Sunken);
     }
-    EXPECT_EQ(f.Label2->text(), "Current Score");
-    EXPECT_EQ(f.Label2->pos(), QPoint(3, 6));
-    EXPECT_EQ(f.Label3->text(), "Average Score");
-    EXPECT_EQ(f.Label3->pos(), QPoint(200, 6));
-    EXPECT_EQ(f.Label4->text(), "High Score");
-    EXPECT_EQ(f.Label4->geometry().right() + 1, 498);
-    EXPECT_EQ(f.Timer1->interval(), 1);
+    EXPECT_EQ(w.label("Label2")->text(), "Current Score");
+    EXPECT_EQ(w.label("Label2")->pos(), QPoint(3, 6));
+    EXPECT_EQ(w.label("Label3")->text(), "Average Score");
+    EXPECT_EQ(w.label("Label3")->pos(), QPoint(200, 6));
+    EXPECT_EQ(w.label("Label4")->text(), "High Score");
+    EXPECT_EQ(w.label("Label4")->geometry().right() + 1, 498);
+    EXPECT_EQ(w.child<QTimer>("Timer1")->interval(), 1);
 }
 
 TEST(WindowTest, StartUpSignsInAndDealsOnceEvenWhenThePromptWaits) {
@@ -73,7 +75,7 @@ TEST(WindowTest, StartUpSignsInAndDealsOnceEvenWhenThePromptWaits) {
     w.dialogs.whilePrompting = [&] {
         // A player who leaves the prompt open: time passes, events run.
         QTest::qWait(60);
-        extraTicks += w.form->Timer1->isActive() ? 1 : 0;
+        extraTicks += w.child<QTimer>("Timer1")->isActive() ? 1 : 0;
     };
     w.open();
     w.waitForStart();
@@ -86,8 +88,8 @@ TEST(WindowTest, StartUpSignsInAndDealsOnceEvenWhenThePromptWaits) {
     EXPECT_EQ(w.table().CardsLeft, 35);
     EXPECT_EQ(w.table().StockCount, 19);
     EXPECT_EQ(w.form->windowTitle(), "Brindlow - TESTER");
-    EXPECT_EQ(w.form->Panel3->text(), "0");
-    EXPECT_FALSE(w.form->Undo1->isEnabled());
+    EXPECT_EQ(w.label("Panel3")->text(), "0");
+    EXPECT_FALSE(w.action("Undo1")->isEnabled());
 }
 
 TEST(WindowTest, CardComponentFailureClosesOnceWithoutDealing) {
@@ -95,10 +97,10 @@ TEST(WindowTest, CardComponentFailureClosesOnceWithoutDealing) {
     w.store.failInit = true;
     w.open();
     w.waitForStart();
-    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_EQ(w.closeRuns(), 1);
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.store.backCalls, 0);
-    EXPECT_FALSE(w.form->game().dealt());
+    EXPECT_FALSE(w.game().dealt());
     EXPECT_TRUE(w.dialogs.ofKind("Error").empty());
     EXPECT_TRUE(w.dialogs.ofKind("MessageDlg").empty());
 }
@@ -108,10 +110,10 @@ TEST(WindowTest, CancelledSignInEndsBeforeTheCardsStart) {
     w.dialogs.names.push_back(std::nullopt);
     w.open();
     w.waitForStart();
-    EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+    EXPECT_EQ(w.closeRuns(), 1);
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_EQ(w.store.initCalls, 0);
-    EXPECT_FALSE(w.form->game().dealt());
+    EXPECT_FALSE(w.game().dealt());
     EXPECT_NE(readAll(w.statsPath).find("user="), std::string::npos);
 }
 
@@ -119,12 +121,12 @@ TEST(WindowTest, ExitAndCloseButtonRunTheCloseHandlerOnce) {
     for (const bool viaMenu : {true, false}) {
         WindowFixture w;
         if (viaMenu) {
-            w.form->Exit1->trigger();
+            w.action("Exit1")->trigger();
         } else {
             w.form->close();
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.form->closeHandlerRuns(), 1);
+        EXPECT_EQ(w.closeRuns(), 1);
         EXPECT_FALSE(w.form->isVisible());
         EXPECT_NE(readAll(w.statsPath).find("user=TESTER"), std::string::npos);
     }
@@ -134,22 +136,22 @@ TEST(WindowTest, HelpShowsTheRulesTopicAndChangesNothing) {
     WindowFixture w;
     w.click(300, 250);  // one stock turn, so there is something to keep
     const game::Table before = w.table();
-    w.form->Help1->trigger();
+    w.action("Help1")->trigger();
     auto* popup = w.form->findChild<app::HelpPopup*>("HelpPopup");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(popup->shownText().contains("joker"));
     EXPECT_EQ(w.table().StockCount, before.StockCount);
     EXPECT_EQ(w.table().Score, before.Score);
-    EXPECT_EQ(w.form->Panel3->text(), QString::number(before.Score));
-    EXPECT_FALSE(w.form->Undo1->isEnabled());
+    EXPECT_EQ(w.label("Panel3")->text(), QString::number(before.Score));
+    EXPECT_FALSE(w.action("Undo1")->isEnabled());
     QTest::keyClick(popup, Qt::Key_Escape);
     EXPECT_FALSE(popup->isVisible());
 }
 
 TEST(WindowTest, MissingHelpFileSaysSoInThePopup) {
     WindowFixture w(true, "/nonexistent/brindlow-help.html");
-    w.form->Help1->trigger();
+    w.action("Help1")->trigger();
     auto* popup = w.form->findChild<app::HelpPopup*>("HelpPopup");
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->shownText().contains("Help is not available"));
@@ -159,7 +161,7 @@ TEST(WindowTest, UncoveringRepaintsTheWholeTable) {
     WindowFixture w;
     // A grab repaints the widget from scratch: the cards come from the table
     // state, not from what was on the screen before.
-    const QImage image = w.form->table()->grab().toImage();
+    const QImage image = w.tableWidget()->grab().toImage();
     EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 128, 0));
     EXPECT_NE(image.pixelColor(10 + 35, 90 + 50), QColor(0, 128, 0));    // a bottom card
     EXPECT_NE(image.pixelColor(235 + 35, 196 + 50), QColor(0, 128, 0));  // the foundation

@@ -32,7 +32,7 @@ inline void swapCards(GameFixture& f, CardId a, CardId b) {
     if (a == b) {
         return;
     }
-    game::Table& t = f.game.table();
+    game::Table& t = f.game.arrange();
     const auto swapId = [&](CardId& id) {
         if (id == a) {
             id = b;
@@ -94,7 +94,7 @@ inline void setFoundation(GameFixture& f, CardId c) {
 
 // Plays from `column` without the play rule until `count` cards are left.
 inline void shrinkColumn(GameFixture& f, int column, int count) {
-    game::Table& t = f.game.table();
+    game::Table& t = f.game.arrange();
     while (t.Columns[column].Count > count) {
         f.game.ExtractCard(column, t.Columns[column].Count);
     }
@@ -109,7 +109,7 @@ inline void shrinkStock(GameFixture& f, int count) {
 
 // Forgets what the shaping of a position told the host and sets the score.
 inline void settle(GameFixture& f, std::int32_t score) {
-    f.game.table().Score = score;
+    f.game.arrange().Score = score;
     f.host.scores.clear();
     f.questions.clear();
     f.recorded.clear();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QLabel>
 #include <QTest>
 #include <memory>
 
@@ -10,6 +12,19 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_faults.h"
+
+namespace app {
+
+// What tests reach inside the window besides its widgets.
+struct FormProbe {
+    static game::Game& game(TForm1& form) { return *form.game_; }
+    static records::Records& records(TForm1& form) { return *form.records_; }
+    static TableWidget* table(const TForm1& form) { return form.table_; }
+    static int closeRuns(const TForm1& form) { return form.closeRuns_; }
+    static bool startupRan(const TForm1& form) { return form.startupRan_; }
+};
+
+}  // namespace app
 
 namespace testing_support {
 
@@ -58,16 +73,32 @@ struct WindowFixture {
     }
 
     void waitForStart() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form->startupRan(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return startupRan(); }, 2000));
         QCoreApplication::processEvents();
     }
 
     // A press at table coordinates, as the mouse sends it.
     void click(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form->table(), button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseClick(tableWidget(), button, Qt::NoModifier, QPoint(x, y));
     }
 
-    game::Table& table() { return form->game().table(); }
+    // A component of the window, found by its name as any widget would be.
+    template <typename T>
+    T* child(const char* name) const {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << "no " << name;
+        return found;
+    }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+    QLabel* label(const char* name) const { return child<QLabel>(name); }
+
+    game::Game& game() const { return app::FormProbe::game(*form); }
+    records::Records& records() const { return app::FormProbe::records(*form); }
+    app::TableWidget* tableWidget() const { return app::FormProbe::table(*form); }
+    int closeRuns() const { return app::FormProbe::closeRuns(*form); }
+    bool startupRan() const { return app::FormProbe::startupRan(*form); }
+    // The table, to set up a position by hand.
+    game::Table& table() const { return game().arrange(); }
 
     TempDir dir;
     std::string statsPath;
