@@ -17,24 +17,33 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setFixedSize(kClientWidth, kTableHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Table");
+    // The pack is drawn while the player reads the name prompt, so the first
+    // deal finds it ready.
+    art(devicePixelRatioF());
 }
 
 TableWidget::~TableWidget() = default;
 
-cards::CardArt& TableWidget::art() {
-    // The art follows the screen the window is on, so a move to a 2x screen
-    // gets sharp cards at the next paint.
-    const qreal ratio = devicePixelRatioF();
+cards::CardArt& TableWidget::art(qreal ratio) {
     if (!art_ || art_->devicePixelRatio() != ratio) {
         art_ = std::make_unique<cards::CardArt>(ratio);
+        art_->drawInBackground();
     }
     return *art_;
 }
 
+bool TableWidget::event(QEvent* event) {
+    // A move to a screen of another pixel ratio: the new art is drawn ahead
+    // of the repaint that follows.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        art(devicePixelRatioF());
+    }
+    return QWidget::event(event);
+}
+
 bool TableWidget::prepareCards() {
-    const QPixmap& back = art().back(3);
-    const QPixmap& face = art().face(1);
-    return !back.isNull() && !face.isNull();
+    cards::CardArt& cards = art(devicePixelRatioF());
+    return !cards.back(3).isNull() && !cards.face(1).isNull();
 }
 
 void TableWidget::invalidate(int x, int y, int width, int height) {
@@ -43,18 +52,21 @@ void TableWidget::invalidate(int x, int y, int width, int height) {
 
 void TableWidget::paintFace(cards::CardId card, int x, int y) {
     if (painter_ != nullptr) {
-        painter_->drawPixmap(x, y, art().face(card));
+        painter_->drawPixmap(x, y, art(paintRatio_).face(card));
     }
 }
 
 void TableWidget::paintBack(int back, int x, int y) {
     if (painter_ != nullptr) {
-        painter_->drawPixmap(x, y, art().back(back));
+        painter_->drawPixmap(x, y, art(paintRatio_).back(back));
     }
 }
 
 void TableWidget::paintTable(QPainter& p) {
     p.fillRect(rect(), kTableGreen);
+    // Art at the device's own ratio is copied pixel for pixel; any other
+    // would be scaled on every paint, and blurred.
+    paintRatio_ = p.device() != nullptr ? p.device()->devicePixelRatio() : devicePixelRatioF();
     painter_ = &p;
     if (onPaint) {
         onPaint();
