@@ -141,8 +141,16 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     edit->selectAll();
     edit->setMinimumWidth(240);
     label->setBuddy(edit);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    box->button(QDialogButtonBox::Ok)->setDefault(true);
+    // Plain buttons: standard ones would have the style look up their icons
+    // in the icon theme, the costliest part of opening the prompt.
+    auto* box = new QDialogButtonBox(&dialog);
+    auto* ok = new QPushButton(QCoreApplication::translate("QPlatformTheme", "OK"), box);
+    auto* cancel = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), box);
+    ok->setObjectName("OK");
+    cancel->setObjectName("Cancel");
+    box->addButton(ok, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(label);
