@@ -47,7 +47,12 @@ bool TableWidget::prepareCards() {
 }
 
 void TableWidget::invalidate(int x, int y, int width, int height) {
-    update(x, y, width, height);
+    // One rectangle around everything waiting to be painted: cards are then
+    // copied whole onto the table, where a clip of many rectangles (a deal
+    // makes forty) sends every card through Qt's slow, threaded span
+    // blending. A rectangle is painted for little more than its parts.
+    pending_ = pending_.united(QRect(x, y, width, height));
+    update(pending_);
 }
 
 void TableWidget::paintFace(cards::CardId card, int x, int y) {
@@ -75,6 +80,7 @@ void TableWidget::paintTable(QPainter& p) {
 }
 
 void TableWidget::paintEvent(QPaintEvent* /*event*/) {
+    pending_ = QRect();
     QPainter p(this);
     paintTable(p);
 }

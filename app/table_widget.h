@@ -51,6 +51,8 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     std::unique_ptr<cards::CardArt> art_;
     QPainter* painter_ = nullptr;
     qreal paintRatio_ = 1.0;
+    // What invalidate() asked for since the last paint.
+    QRect pending_;
 };
 
 }  // namespace app
