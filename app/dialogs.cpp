@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/box_icons.h"
 #include "app/name_text.h"
 
 namespace app {
@@ -55,17 +56,7 @@ int runBox(QWidget* parent, const std::string& message, DialogType type, DialogB
     ConfirmBox box(parent);
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
-    switch (type) {
-        case DialogType::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case DialogType::Confirmation:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case DialogType::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-    }
+    setBoxIcon(box, type);
     if (buttons == DialogButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -179,7 +170,7 @@ FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
     ConfirmBox box(parent_);
     box.setObjectName("FailedSave");
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    box.setIcon(QMessageBox::Critical);
+    setBoxIcon(box, DialogType::Error);
     box.setText(QString::fromStdString(message));
     QPushButton* retry = box.addButton(QMessageBox::Retry);
     QPushButton* quit = box.addButton("&Quit Without Saving", QMessageBox::DestructiveRole);
