@@ -77,7 +77,7 @@ void paintSign(QPainter& p, DialogType type) {
 QPixmap boxIcon(DialogType type, int size, qreal ratio) {
     const QString name = QString::fromLatin1(themeName(type));
     if (QIcon::hasThemeIcon(name)) {
-        const QPixmap themed = QIcon::fromTheme(name).pixmap(QSize(size, size), ratio);
+        QPixmap themed = QIcon::fromTheme(name).pixmap(QSize(size, size), ratio);
         if (!themed.isNull()) {
             return themed;
         }
