@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/box_icons.h"
 #include "app/name_text.h"
 
 namespace app {
@@ -55,17 +56,7 @@ DialogResult runBox(QWidget* parent, const std::string& message, DialogType type
     ConfirmBox box(parent);
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
-    switch (type) {
-        case DialogType::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case DialogType::Confirmation:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case DialogType::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-    }
+    setBoxIcon(box, type);
     if (buttons == DialogButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -142,8 +133,16 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     edit->selectAll();
     edit->setMinimumWidth(240);
     label->setBuddy(edit);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    box->button(QDialogButtonBox::Ok)->setDefault(true);
+    // Plain buttons: standard ones would have the style look up their icons
+    // in the icon theme, the costliest part of opening the prompt.
+    auto* box = new QDialogButtonBox(&dialog);
+    auto* ok = new QPushButton(QCoreApplication::translate("QPlatformTheme", "OK"), box);
+    auto* cancel = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), box);
+    ok->setObjectName("OK");
+    cancel->setObjectName("Cancel");
+    box->addButton(ok, QDialogButtonBox::AcceptRole);
+    box->addButton(cancel, QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(label);
@@ -172,7 +171,7 @@ FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
     ConfirmBox box(parent_);
     box.setObjectName("FailedSave");
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    box.setIcon(QMessageBox::Critical);
+    setBoxIcon(box, DialogType::Error);
     box.setText(QString::fromStdString(message));
     QPushButton* retry = box.addButton(QMessageBox::Retry);
     QPushButton* quit = box.addButton("&Quit Without Saving", QMessageBox::DestructiveRole);

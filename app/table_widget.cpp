@@ -17,44 +17,61 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setFixedSize(kClientWidth, kTableHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Table");
+    // The pack is drawn while the player reads the name prompt, so the first
+    // deal finds it ready.
+    art(devicePixelRatioF());
 }
 
 TableWidget::~TableWidget() = default;
 
-cards::CardArt& TableWidget::art() {
-    // The art follows the screen the window is on, so a move to a 2x screen
-    // gets sharp cards at the next paint.
-    const qreal ratio = devicePixelRatioF();
+cards::CardArt& TableWidget::art(qreal ratio) {
     if (!art_ || art_->devicePixelRatio() != ratio) {
         art_ = std::make_unique<cards::CardArt>(ratio);
+        art_->drawInBackground();
     }
     return *art_;
 }
 
+bool TableWidget::event(QEvent* event) {
+    // A move to a screen of another pixel ratio: the new art is drawn ahead
+    // of the repaint that follows.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        art(devicePixelRatioF());
+    }
+    return QWidget::event(event);
+}
+
 bool TableWidget::prepareCards() {
-    const QPixmap& back = art().back(3);
-    const QPixmap& face = art().face(1);
-    return !back.isNull() && !face.isNull();
+    cards::CardArt& cards = art(devicePixelRatioF());
+    return !cards.back(3).isNull() && !cards.face(1).isNull();
 }
 
 void TableWidget::invalidate(int x, int y, int width, int height) {
-    update(x, y, width, height);
+    // One rectangle around everything waiting to be painted: cards are then
+    // copied whole onto the table, where a clip of many rectangles (a deal
+    // makes forty) sends every card through Qt's slow, threaded span
+    // blending. A rectangle is painted for little more than its parts.
+    pending_ = pending_.united(QRect(x, y, width, height));
+    update(pending_);
 }
 
 void TableWidget::paintFace(cards::CardId card, int x, int y) {
     if (painter_ != nullptr) {
-        painter_->drawPixmap(x, y, art().face(card));
+        painter_->drawPixmap(x, y, art(paintRatio_).face(card));
     }
 }
 
 void TableWidget::paintBack(int back, int x, int y) {
     if (painter_ != nullptr) {
-        painter_->drawPixmap(x, y, art().back(back));
+        painter_->drawPixmap(x, y, art(paintRatio_).back(back));
     }
 }
 
 void TableWidget::paintTable(QPainter& p) {
     p.fillRect(rect(), kTableGreen);
+    // Art at the device's own ratio is copied pixel for pixel; any other
+    // would be scaled on every paint, and blurred.
+    paintRatio_ = p.device() != nullptr ? p.device()->devicePixelRatio() : devicePixelRatioF();
     painter_ = &p;
     if (onPaint) {
         onPaint();
@@ -63,6 +80,7 @@ void TableWidget::paintTable(QPainter& p) {
 }
 
 void TableWidget::paintEvent(QPaintEvent* /*event*/) {
+    pending_ = QRect();
     QPainter p(this);
     paintTable(p);
 }

@@ -34,19 +34,25 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     void paintFace(cards::CardId card, int x, int y) override;
     void paintBack(int back, int x, int y) override;
 
-    // Paints the whole table into p, as a paint event would.
+    // Paints the whole table into p, as a paint event would, with card art
+    // drawn at the pixel ratio of p's device.
     void paintTable(QPainter& p);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    cards::CardArt& art();
+    // The art at this pixel ratio; other ratios' art is dropped.
+    cards::CardArt& art(qreal ratio);
 
     std::unique_ptr<cards::CardArt> art_;
     QPainter* painter_ = nullptr;
+    qreal paintRatio_ = 1.0;
+    // What invalidate() asked for since the last paint.
+    QRect pending_;
 };
 
 }  // namespace app

@@ -103,8 +103,8 @@ void BM_PaintTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintTable)->Unit(benchmark::kMicrosecond);
 
-// The card pixmaps follow the widget's own ratio (1 off screen), so this
-// measures scaling them up onto a 2x image.
+// The table draws its art at the ratio of the device it paints on, so this
+// copies 2x card pixmaps onto a 2x image: four times the pixels, no scaling.
 void BM_PaintTable2x(benchmark::State& state) {
     PaintedTable t(2.0);
     for (auto _ : state) {

@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the game against an empty Qt window, both
-# run under one private Xvfb with no window manager.
+# Start-up time and peak memory of the game against an empty Qt window of the
+# game's shape (its menu bar and status panel), in one private Xvfb: first
+# with no window manager, then under a small one when one is installed. The
+# two programs take turns run by run, so a slow spell of the machine falls on
+# both alike.
 #
 # Usage: bench/startup.sh            (from the top of the source tree)
 #   BRINDLOW_BIN      the game          (default build/app/brindlow)
 #   EMPTY_WINDOW_BIN  the empty window  (default beside the game: ../bench/empty_window)
-#   RUNS              measured runs     (default 5; one unmeasured run warms caches first)
-#   EMPTY_WINDOW_ARGS e.g. --text: the baseline window gets a menu bar and a
-#                     line of text, so it pays for fonts as the game does
+#   RUNS              measured runs     (default 5; one unmeasured pair warms caches first)
+#   EMPTY_WINDOW_ARGS the baseline's shape (default --shape; --text is a menu
+#                     bar and a line of text, nothing for the bare window)
+#   WINDOW_MANAGER    the window manager (default: the first of openbox,
+#                     matchbox-window-manager, xfwm4 found; "none" skips it)
 #
-# Times are taken from just before the program is launched to the first
-# frame on screen, found by reading screen pixels every half millisecond:
-#   empty window  the window painted (its centre no longer the black root)
+# Times are taken from just before the program is launched, found by reading
+# the window tree and screen pixels every half millisecond:
+#   mapped        the top-level window viewable
+#   empty, frame  the empty window painted (its centre no longer the black root)
 #   game, prompt  the window with the green table and the name prompt painted,
 #                 the first frame a player sees
 #   game, table   from the Return sent to the prompt to the dealt cards on
-#                 screen; prompt + table is start to first table, less the
-#                 player's typing
-# Peak memory is VmHWM of the process at that moment.
+#                 screen
+# Peak memory is VmHWM of the process at the first frame (and, for the game,
+# again at the dealt table).
 set -euo pipefail
 
 BRINDLOW_BIN=${BRINDLOW_BIN:-build/app/brindlow}
 EMPTY_WINDOW_BIN=${EMPTY_WINDOW_BIN:-$(dirname "$BRINDLOW_BIN")/../bench/empty_window}
 RUNS=${RUNS:-5}
+export EMPTY_WINDOW_ARGS=${EMPTY_WINDOW_ARGS---shape}
 
 for bin in "$BRINDLOW_BIN" "$EMPTY_WINDOW_BIN"; do
     if [[ ! -x $bin ]]; then
@@ -39,7 +46,12 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 cleanup() {
+    if [[ -n $wm_pid ]]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     if [[ -n $xvfb_pid ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -154,20 +166,31 @@ def name_of(window):
 
 
 def viewable_windows():
-    """Top-level windows on show, by title, with their sizes. Qt may append
-    the application's name to a title, so look them up with find()."""
-    r, parent, n = c_ulong(), c_ulong(), c_uint()
-    children = POINTER(c_ulong)()
+    """Windows on show, by title, with their sizes. A window manager puts
+    each top-level window inside a frame of its own, so the tree is walked a
+    few levels down. Qt may append the application's name to a title, so
+    look them up with find()."""
     found = {}
-    if not x.XQueryTree(dpy, root, byref(r), byref(parent), byref(children), byref(n)):
-        return found
-    ids = [children[i] for i in range(n.value)]
-    if children:
-        x.XFree(children)
-    for w in ids:
-        a = WindowAttributes()
-        if x.XGetWindowAttributes(dpy, w, byref(a)) and a.map_state == IS_VIEWABLE:
-            found.setdefault(name_of(w), (w, a.width, a.height))
+
+    def walk(window, depth):
+        r, parent, n = c_ulong(), c_ulong(), c_uint()
+        children = POINTER(c_ulong)()
+        if not x.XQueryTree(dpy, window, byref(r), byref(parent), byref(children), byref(n)):
+            return
+        ids = [children[i] for i in range(n.value)]
+        if children:
+            x.XFree(children)
+        for w in ids:
+            a = WindowAttributes()
+            if not x.XGetWindowAttributes(dpy, w, byref(a)) or a.map_state != IS_VIEWABLE:
+                continue
+            name = name_of(w)
+            if name:
+                found.setdefault(name, (w, a.width, a.height))
+            elif depth < 3:
+                walk(w, depth + 1)
+
+    walk(root, 0)
     return found
 
 
@@ -215,26 +238,39 @@ def wait_for(test, what, timeout=20.0):
 
 env = dict(os.environ, XDG_CONFIG_HOME=config)
 args = [binary] + (["--stay"] + os.environ.get("EMPTY_WINDOW_ARGS", "").split() if mode == "empty" else [])
+title = "Empty Window" if mode == "empty" else "Brindlow"
+mapped = {}
+
+
+def note_mapped(wins):
+    if "at" not in mapped and find(wins, title) is not None:
+        mapped["at"] = time.monotonic_ns()
+
+
 start = time.monotonic_ns()
 proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 result = {}
 try:
     if mode == "empty":
         def painted():
-            w = find(viewable_windows(), "Empty Window")
+            wins = viewable_windows()
+            note_mapped(wins)
+            w = find(wins, title)
             if w is None:
                 return None
             p = pixel(w[0], w[1] // 2, w[2] // 2)
             return w if p is not None and p != BLACK else None
 
         shown, _ = wait_for(painted, "the empty window")
-        result = {"startup_ms": (shown - start) / 1e6, "peak_mb": peak_mb(proc.pid)}
+        result = {"mapped_ms": (mapped["at"] - start) / 1e6, "frame_ms": (shown - start) / 1e6,
+                  "peak_mb": peak_mb(proc.pid)}
     else:
         table = {}
 
         def prompt_painted():
             wins = viewable_windows()
-            main, prompt = find(wins, "Brindlow"), find(wins, "User")
+            note_mapped(wins)
+            main, prompt = find(wins, title), find(wins, "User")
             if main is None or prompt is None:
                 return None
             p = pixel(prompt[0], prompt[1] // 2, prompt[2] // 2)
@@ -248,8 +284,9 @@ try:
             return prompt
 
         shown, prompt = wait_for(prompt_painted, "the name prompt")
-        result["startup_ms"] = (shown - start) / 1e6
-        result["prompt_peak_mb"] = peak_mb(proc.pid)
+        result["mapped_ms"] = (mapped["at"] - start) / 1e6
+        result["frame_ms"] = (shown - start) / 1e6
+        result["peak_mb"] = peak_mb(proc.pid)
 
         # A point on the bottom card of column 1, clear of the prompt.
         probe_x, probe_y = 45, table["top"] + 180
@@ -267,7 +304,7 @@ try:
 
         dealt_at, _ = wait_for(dealt, "the dealt table")
         result["table_ms"] = (dealt_at - sent) / 1e6
-        result["peak_mb"] = peak_mb(proc.pid)
+        result["table_peak_mb"] = peak_mb(proc.pid)
 finally:
     if proc.poll() is None:
         proc.send_signal(signal.SIGTERM)
@@ -279,49 +316,115 @@ finally:
 print(json.dumps(result))
 PY
 
-run_series() {
-    local mode=$1 bin=$2 out=$3
-    : >"$out"
+# Alternating runs: empty, game, empty, game... Pair 0 only warms the font
+# and shader caches.
+run_pairs() {
+    local phase=$1
+    : >"$work/$phase-empty.jsonl"
+    : >"$work/$phase-game.jsonl"
     for i in $(seq 0 "$RUNS"); do
-        local config="$work/config-$mode-$i"
-        mkdir -p "$config"
-        local line
-        line=$(python3 "$work/probe.py" "$mode" "$bin" "$config")
-        # Run 0 only warms the font and shader caches.
-        if ((i > 0)); then
-            echo "$line" >>"$out"
-        fi
+        for mode in empty game; do
+            local bin=$EMPTY_WINDOW_BIN config="$work/config-$phase-$mode-$i" line
+            [[ $mode == game ]] && bin=$BRINDLOW_BIN
+            mkdir -p "$config"
+            line=$(python3 "$work/probe.py" "$mode" "$bin" "$config")
+            if ((i > 0)); then
+                echo "$line" >>"$work/$phase-$mode.jsonl"
+            fi
+        done
     done
 }
 
-run_series empty "$EMPTY_WINDOW_BIN" "$work/empty.jsonl"
-run_series game "$BRINDLOW_BIN" "$work/game.jsonl"
-
-python3 - "$work/empty.jsonl" "$work/game.jsonl" "$RUNS" <<'PY'
+cat >"$work/report.py" <<'PY'
 import json
 import statistics
 import sys
 
-empty = [json.loads(line) for line in open(sys.argv[1])]
-game = [json.loads(line) for line in open(sys.argv[2])]
-runs = sys.argv[3]
+phase, empty_file, game_file, runs = sys.argv[1:5]
+empty = [json.loads(line) for line in open(empty_file)]
+game = [json.loads(line) for line in open(game_file)]
 
 
 def med(rows, key):
     return statistics.median(r[key] for r in rows)
 
 
-e_ms, e_mb = med(empty, "startup_ms"), med(empty, "peak_mb")
-p_ms, p_mb = med(game, "startup_ms"), med(game, "prompt_peak_mb")
-t_ms, t_mb = med(game, "table_ms"), med(game, "peak_mb")
-total = statistics.median(r["startup_ms"] + r["table_ms"] for r in game)
+e_map, e_frame, e_mb = med(empty, "mapped_ms"), med(empty, "frame_ms"), med(empty, "peak_mb")
+g_map, g_frame, g_mb = med(game, "mapped_ms"), med(game, "frame_ms"), med(game, "peak_mb")
+t_ms, t_mb = med(game, "table_ms"), med(game, "table_peak_mb")
 
-print(f"Medians of {runs} runs under Xvfb (peak = VmHWM at that frame)")
-print(f"{'':34}{'start-up ms':>12}{'peak MB':>10}{'x empty':>10}{'x empty MB':>12}")
-print(f"{'empty Qt window':34}{e_ms:12.1f}{e_mb:10.1f}{1:10.2f}{1:12.2f}")
-print(f"{'game: window + name prompt':34}{p_ms:12.1f}{p_mb:10.1f}{p_ms / e_ms:10.2f}"
-      f"{p_mb / e_mb:12.2f}")
-print(f"{'game: Return -> dealt table':34}{t_ms:12.1f}{'':10}{'':10}{'':12}")
-print(f"{'game: start -> table, less typing':34}{total:12.1f}{t_mb:10.1f}{total / e_ms:10.2f}"
-      f"{t_mb / e_mb:12.2f}")
+print(f"{phase}: medians of {runs} alternating runs (peak = VmHWM at that frame)")
+print(f"{'':36}{'ms':>9}{'x empty':>9}{'peak MB':>9}{'x empty':>9}")
+print(f"{'empty window: mapped':36}{e_map:9.1f}{1:9.2f}")
+print(f"{'empty window: first frame':36}{e_frame:9.1f}{1:9.2f}{e_mb:9.1f}{1:9.2f}")
+print(f"{'game: window mapped':36}{g_map:9.1f}{g_map / e_map:9.2f}")
+print(f"{'game: name prompt painted':36}{g_frame:9.1f}{g_frame / e_frame:9.2f}{g_mb:9.1f}"
+      f"{g_mb / e_mb:9.2f}")
+print(f"{'game: Return -> dealt table':36}{t_ms:9.1f}{'':9}{t_mb:9.1f}{t_mb / e_mb:9.2f}")
+print(f"{'  (Return -> table, min / max)':36}{min(r['table_ms'] for r in game):9.1f}"
+      f"{max(r['table_ms'] for r in game):9.1f}")
 PY
+
+report() {
+    python3 "$work/report.py" "$1" "$work/$2-empty.jsonl" "$work/$2-game.jsonl" "$RUNS"
+}
+
+echo "baseline: empty_window --stay $EMPTY_WINDOW_ARGS"
+run_pairs bare
+report "no window manager" bare
+
+wm=${WINDOW_MANAGER:-}
+if [[ -z $wm ]]; then
+    for candidate in openbox matchbox-window-manager xfwm4; do
+        if command -v "$candidate" >/dev/null; then
+            wm=$candidate
+            break
+        fi
+    done
+fi
+if [[ -z $wm || $wm == none ]] || ! command -v "$wm" >/dev/null; then
+    echo
+    echo "window manager: none installed (apt-get install openbox to measure under one); skipped"
+    exit 0
+fi
+
+"$wm" >"$work/wm.log" 2>&1 &
+wm_pid=$!
+# A window manager announces itself on the root window once it manages it.
+for _ in $(seq 100); do
+    if python3 - <<'PY'
+import ctypes
+import sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                 ctypes.c_long, ctypes.c_int, ctypes.c_ulong] + \
+    [ctypes.c_void_p] * 5
+dpy = x.XOpenDisplay(None)
+atom = x.XInternAtom(dpy, b"_NET_SUPPORTING_WM_CHECK", 0)
+kind, fmt, n, after, data = (ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(),
+                             ctypes.c_ulong(), ctypes.c_void_p())
+x.XGetWindowProperty(dpy, x.XDefaultRootWindow(dpy), atom, 0, 1, 0, 0, ctypes.byref(kind),
+                     ctypes.byref(fmt), ctypes.byref(n), ctypes.byref(after),
+                     ctypes.byref(data))
+sys.exit(0 if n.value > 0 else 1)
+PY
+    then
+        break
+    fi
+    sleep 0.1
+done
+if ! kill -0 "$wm_pid" 2>/dev/null; then
+    echo "startup.sh: $wm did not start" >&2
+    cat "$work/wm.log" >&2
+    exit 1
+fi
+echo
+echo "window manager: $wm"
+run_pairs wm
+report "under $wm" wm

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -327,6 +328,61 @@ TEST(CardArtTest, PaintingScalesToTheTargetRectangle) {
         CardArt::paintFace(p, 25, QRectF(0, 0, 142, 192));
     }
     EXPECT_EQ(canvas.convertToFormat(QImage::Format_ARGB32), imageOf(sharp.face(25)));
+}
+
+// At each common pixel ratio the card is drawn at that ratio, not a smaller
+// one scaled up: device size round(71 r) x round(96 r), and across the middle
+// row the outline is solid up to its width and the face pure white one pixel
+// past it. A scaled-up card smears the outline over the following pixels.
+TEST(CardArtTest, EveryPixelRatioGetsSharpArtOfItsOwn) {
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        CardArt art(ratio);
+        const QSize device(qRound(71 * ratio), qRound(96 * ratio));
+        // The outline is one card unit wide, so this many device pixels.
+        const qreal line = device.width() / 71.0;
+        for (const QPixmap* pixmap : {&art.face(1), &art.face(kLastJoker), &art.back(2)}) {
+            ASSERT_EQ(pixmap->size(), device);
+            EXPECT_EQ(pixmap->devicePixelRatio(), ratio);
+            const QImage image = imageOf(*pixmap);
+            const int y = image.height() / 2;
+            for (int x = 0; x < static_cast<int>(line); ++x) {
+                const QRgb c = image.pixel(x, y);
+                EXPECT_EQ(qAlpha(c), 255) << x;
+                EXPECT_LT(qGray(c), 110) << x;
+                EXPECT_EQ(image.pixel(image.width() - 1 - x, y), c) << x;
+            }
+        }
+        // A face is white inside its outline, on both sides.
+        const QImage face = imageOf(art.face(1));
+        const int inside = static_cast<int>(std::ceil(line));
+        EXPECT_EQ(face.pixel(inside, face.height() / 2), qRgb(255, 255, 255));
+        EXPECT_EQ(face.pixel(face.width() - 1 - inside, face.height() / 2), qRgb(255, 255, 255));
+    }
+}
+
+// The pack is drawn on worker threads while the window gets ready; what they
+// draw is what the card would be drawn as on the spot.
+TEST(CardArtTest, BackgroundDrawingGivesTheSameArt) {
+    CardArt background(1.5);
+    background.drawInBackground();
+    CardArt direct(1.5);
+    for (CardId card : allCards()) {
+        EXPECT_EQ(imageOf(background.face(card)), imageOf(direct.face(card))) << card;
+    }
+    for (int back = 1; back <= CardArt::kBackCount; ++back) {
+        EXPECT_EQ(imageOf(background.back(back)), imageOf(direct.back(back))) << back;
+    }
+    EXPECT_TRUE(background.isReady());
+}
+
+// A window closed at once stops its drawing; nothing waits for the pack.
+TEST(CardArtTest, ArtDroppedWhileDrawingStopsCleanly) {
+    for (int i = 0; i < 20; ++i) {
+        CardArt art(2.0);
+        art.drawInBackground();
+    }
+    SUCCEED();
 }
 
 TEST(ProgramIconTest, SmallIconIsA16ColourIndexedImage) {

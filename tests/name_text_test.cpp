@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -126,7 +125,7 @@ TEST(NameTextTest, PromptReturnsWholeCharactersOfWhatIsOfferedTypedAndPasted) {
         QTest::keyClicks(edit, "cd");                                                     // "c"
         QTest::keyClick(edit, Qt::Key_Home);
         QTest::keyClicks(edit, "X");  // full: nothing, and what follows stays
-        box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        box->findChild<QPushButton*>("OK")->click();
     });
     ASSERT_TRUE(dialogs.InputQuery("User", "Enter your name", value));
     EXPECT_EQ(offered.toStdString(), a(254).toStdString());

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
 
 #include "app/help_popup.h"
+#include "cards/render/card_art.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::readAll;
@@ -166,4 +168,47 @@ TEST(WindowTest, UncoveringRepaintsTheWholeTable) {
     EXPECT_NE(image.pixelColor(10 + 35, 90 + 50), QColor(0, 128, 0));    // a bottom card
     EXPECT_NE(image.pixelColor(235 + 35, 196 + 50), QColor(0, 128, 0));  // the foundation
     EXPECT_EQ(image.pixelColor(400, 250), QColor(0, 128, 0));
+}
+
+// The table paints its cards with art at the pixel ratio of what it paints
+// on, copied pixel for pixel: on a 2x screen a card shows the 2x art, never
+// the 1x art scaled up.
+TEST(WindowTest, TablePaintsCardsAtTheRatioOfItsDevice) {
+    WindowFixture w;
+    const game::TColumn& column = w.table().Columns[1];
+    ASSERT_GT(column.Count, 0);
+    const cards::CardId card = column.Cards[column.Count];
+    const int x = w.store.GetCardX(card);
+    const int y = w.store.GetCardY(card);
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        QImage table(qRound(app::kClientWidth * ratio), qRound(app::kTableHeight * ratio),
+                     QImage::Format_ARGB32_Premultiplied);
+        table.setDevicePixelRatio(ratio);
+        {
+            QPainter p(&table);
+            w.tableWidget()->paintTable(p);
+        }
+        cards::CardArt art(ratio);
+        const QImage face = art.face(card).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage painted = table.convertToFormat(QImage::Format_ARGB32);
+        // Where the card lands may round either way at a fractional ratio.
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy) {
+            for (int dx = -1; dx <= 1 && !found; ++dx) {
+                const QPoint at(qRound(x * ratio) + dx, qRound(y * ratio) + dy);
+                int differing = 0;
+                for (int fy = 0; fy < face.height(); ++fy) {
+                    for (int fx = 0; fx < face.width(); ++fx) {
+                        if (qAlpha(face.pixel(fx, fy)) == 255 &&
+                            painted.pixel(at + QPoint(fx, fy)) != face.pixel(fx, fy)) {
+                            ++differing;
+                        }
+                    }
+                }
+                found = differing == 0;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
 }

@@ -2,7 +2,11 @@
 
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
+#include <atomic>
 #include <initializer_list>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cards/card_canvas.h"
@@ -182,12 +186,114 @@ void beginCard(QPainter& p, const QRectF& rect) {
     p.scale(rect.width() / kWidth, rect.height() / kHeight);
 }
 
+// The card with this dense slot: the pack in order, then the jokers.
+CardId cardInSlot(int slot) {
+    return slot < 52 ? slot + 1 : kFirstJoker + (slot - 52);
+}
+
+QImage renderImage(qreal ratio, bool isFace, int which) {
+    QImage image(qRound(kCardWidth * ratio), qRound(kCardHeight * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        const QRectF rect(0, 0, image.width(), image.height());
+        if (isFace) {
+            CardArt::paintFace(p, which, rect);
+        } else {
+            CardArt::paintBack(p, which, rect);
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 }  // namespace
+
+// Each worker takes the next undrawn card until none is left. Every card has
+// its own slot, written by one worker and read only after all have joined.
+struct CardArt::Workers {
+    static constexpr int kJobs = kBackCount + kCardCount;
+
+    std::array<QImage, kCardCount> faces;
+    std::array<QImage, kBackCount> backs;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+
+    void run(qreal ratio) {
+        for (int job = next++; job < kJobs && !stop; job = next++) {
+            // Backs first: every deal shows one.
+            if (job < kBackCount) {
+                backs[static_cast<std::size_t>(job)] = renderImage(ratio, false, job + 1);
+            } else {
+                const int slot = job - kBackCount;
+                faces[static_cast<std::size_t>(slot)] = renderImage(ratio, true, cardInSlot(slot));
+            }
+            ++done;
+        }
+    }
+
+    void join() {
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        threads.clear();
+    }
+};
 
 CardArt::CardArt(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
 
+CardArt::~CardArt() {
+    if (workers_) {
+        workers_->stop = true;
+        workers_->join();
+    }
+}
+
+void CardArt::drawInBackground() {
+    if (workers_) {
+        return;
+    }
+    workers_ = std::make_unique<Workers>();
+    // One core is left to the GUI thread, which builds the window meanwhile;
+    // past four workers the pack is done no sooner.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1U, 1U, 4U);
+    for (unsigned i = 0; i < count; ++i) {
+        workers_->threads.emplace_back([w = workers_.get(), ratio = ratio_] { w->run(ratio); });
+    }
+}
+
+bool CardArt::isReady() const {
+    return !workers_ || workers_->done == Workers::kJobs;
+}
+
+void CardArt::collect() {
+    if (!workers_) {
+        return;
+    }
+    workers_->join();
+    drawnFaces_ = std::move(workers_->faces);
+    drawnBacks_ = std::move(workers_->backs);
+    workers_.reset();
+}
+
 qreal CardArt::devicePixelRatio() const {
     return ratio_;
+}
+
+const QPixmap& CardArt::cached(QPixmap& pixmap, QImage& drawn, bool isFace, int which) {
+    if (pixmap.isNull()) {
+        collect();
+        // The pixmap takes over the image's pixels rather than copying them.
+        pixmap = QPixmap::fromImage(drawn.isNull() ? renderImage(ratio_, isFace, which)
+                                                   : std::move(drawn));
+        drawn = QImage();
+        pixmap.setDevicePixelRatio(ratio_);
+    }
+    return pixmap;
 }
 
 const QPixmap& CardArt::face(CardId card) {
@@ -195,40 +301,16 @@ const QPixmap& CardArt::face(CardId card) {
     if (slot < 0) {
         return none_;
     }
-    QPixmap& pixmap = faces_[static_cast<std::size_t>(slot)];
-    if (pixmap.isNull()) {
-        pixmap = render(true, card);
-    }
-    return pixmap;
+    const auto i = static_cast<std::size_t>(slot);
+    return cached(faces_[i], drawnFaces_[i], true, card);
 }
 
 const QPixmap& CardArt::back(int design) {
     if (design < 1 || design > kBackCount) {
         design = 1;
     }
-    QPixmap& pixmap = backs_[static_cast<std::size_t>(design - 1)];
-    if (pixmap.isNull()) {
-        pixmap = render(false, design);
-    }
-    return pixmap;
-}
-
-QPixmap CardArt::render(bool isFace, int which) const {
-    QImage image(qRound(kCardWidth * ratio_), qRound(kCardHeight * ratio_),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        const QRectF rect(0, 0, image.width(), image.height());
-        if (isFace) {
-            paintFace(p, which, rect);
-        } else {
-            paintBack(p, which, rect);
-        }
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio_);
-    return pixmap;
+    const auto i = static_cast<std::size_t>(design - 1);
+    return cached(backs_[i], drawnBacks_[i], false, design);
 }
 
 void CardArt::paintFace(QPainter& p, CardId card, const QRectF& rect) {

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <array>
+#include <memory>
 
 #include "cards/card_identity.h"
 
@@ -13,12 +14,28 @@ namespace cards {
 
 // Card faces and backs, drawn with vector paths and kept as pixmaps at the
 // screen's pixel ratio so they stay sharp on high-density displays.
+//
+// Drawing the whole pack takes several milliseconds, so a window starts it on
+// worker threads as soon as it exists (drawInBackground) and it is done while
+// the player is still reading the name prompt. Workers draw into QImages only;
+// the pixmaps are made from them on the thread that owns the CardArt, which
+// must be the GUI thread.
 class CardArt {
   public:
     static constexpr int kBackCount = 3;
     static_assert(kTableBack >= 1 && kTableBack <= kBackCount, "the table's back is drawn");
 
     explicit CardArt(qreal devicePixelRatio = 1.0);
+    // Stops the workers, dropping what they have not drawn yet.
+    ~CardArt();
+    CardArt(const CardArt&) = delete;
+    CardArt& operator=(const CardArt&) = delete;
+
+    // Starts drawing every face and back on worker threads. face() and back()
+    // then wait for those only when they are not drawn yet. Call at most once.
+    void drawInBackground();
+    // False while background drawing is still going on.
+    bool isReady() const;
 
     // 71 x 96 logical pixels; a null pixmap for an identity that names no card.
     const QPixmap& face(CardId card);
@@ -31,9 +48,16 @@ class CardArt {
     static void paintBack(QPainter& p, int design, const QRectF& rect);
 
   private:
-    QPixmap render(bool isFace, int which) const;
+    struct Workers;
+
+    // Waits for the workers, if any, and keeps what they drew.
+    void collect();
+    const QPixmap& cached(QPixmap& pixmap, QImage& drawn, bool isFace, int which);
 
     qreal ratio_;
+    std::unique_ptr<Workers> workers_;
+    std::array<QImage, kCardCount> drawnFaces_;
+    std::array<QImage, kBackCount> drawnBacks_;
     std::array<QPixmap, kCardCount> faces_;
     std::array<QPixmap, kBackCount> backs_;
     QPixmap none_;

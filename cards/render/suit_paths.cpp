@@ -1,9 +1,9 @@
-#include <QFont>
 #include <QPainter>
 #include <QTransform>
 #include <array>
 
 #include "cards/render/art_paint.h"
+#include "cards/render/glyph_outlines.h"
 
 namespace cards::art {
 namespace {
@@ -96,18 +96,10 @@ void drawSuit(QPainter& p, Suit suit, QPointF centre, qreal height, bool flipped
 }
 
 QPainterPath fittedText(const QString& text, const QRectF& box, bool serif) {
-    QFont font(serif ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(100);
-    font.setStyleStrategy(QFont::PreferOutline);
-
-    QPainterPath cap;
-    cap.addText(0, 0, font, QStringLiteral("H"));
-    const qreal capHeight = cap.boundingRect().height();
-
-    QPainterPath path;
-    path.addText(0, 0, font, text);
-    const QRectF bounds = path.boundingRect();
+    const qreal capHeight = glyphOutline(QStringLiteral("H"), serif).bounds.height();
+    const GlyphOutline& outline = glyphOutline(text, serif);
+    const QPainterPath& path = outline.path;
+    const QRectF& bounds = outline.bounds;
     if (capHeight <= 0 || bounds.isEmpty()) {
         return {};
     }

@@ -1,0 +1,96 @@
+// How the real boxes look: the prompt's plain buttons and the message boxes'
+// icons, drawn at the box's pixel ratio.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "app/box_icons.h"
+#include "app/dialogs.h"
+
+namespace {
+
+void whenTheBoxOpens(const std::function<void(QWidget*)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        answer(box);
+    });
+}
+
+TEST(DialogLookTest, BoxIconsAreDrawnAtEveryRatio) {
+    for (const app::DialogType type :
+         {app::DialogType::Information, app::DialogType::Confirmation, app::DialogType::Error}) {
+        for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(ratio);
+            const QPixmap icon = app::boxIcon(type, 32, ratio);
+            ASSERT_FALSE(icon.isNull());
+            EXPECT_DOUBLE_EQ(icon.devicePixelRatio(), ratio);
+            EXPECT_EQ(icon.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+            const QImage image = icon.toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+            // A solid disc, not a small icon smeared over the square.
+            const int w = image.width();
+            EXPECT_EQ(qAlpha(image.pixel(w / 5, w / 2)), 255);
+        }
+    }
+}
+
+TEST(DialogLookTest, MessageBoxesShowTheirIconAtTheBoxRatio) {
+    struct Case {
+        app::DialogType type;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {{app::DialogType::Information, QMessageBox::Information},
+                          {app::DialogType::Confirmation, QMessageBox::Question},
+                          {app::DialogType::Error, QMessageBox::Critical}};
+    app::QtDialogs dialogs;
+    for (const Case& c : cases) {
+        whenTheBoxOpens([&c](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->icon(), c.icon);
+            auto* label = box->findChild<QLabel*>("qt_msgboxex_icon_label");
+            ASSERT_NE(label, nullptr);
+            const QPixmap shown = label->pixmap();
+            const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+            EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), box->devicePixelRatioF());
+            EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(size, size));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        dialogs.MessageDlg("Deal again?", c.type, app::DialogButtons::YesNo);
+    }
+}
+
+// Plain buttons with the usual captions: nothing for the style to look up.
+TEST(DialogLookTest, NamePromptHasPlainOkAndCancel) {
+    app::QtDialogs dialogs;
+    whenTheBoxOpens([](QWidget* box) {
+        auto* ok = box->findChild<QPushButton*>("OK");
+        auto* cancel = box->findChild<QPushButton*>("Cancel");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_EQ(cancel->text(), "Cancel");
+        EXPECT_TRUE(ok->icon().isNull());
+        EXPECT_TRUE(cancel->icon().isNull());
+        EXPECT_TRUE(ok->isDefault());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    std::string name = "ann";
+    EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
+    EXPECT_EQ(name, "ann");
+
+    whenTheBoxOpens([](QWidget* box) { box->findChild<QPushButton*>("Cancel")->click(); });
+    EXPECT_FALSE(dialogs.InputQuery("User", "Enter your name", name));
+}
+
+}  // namespace
