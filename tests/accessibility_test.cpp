@@ -34,14 +34,9 @@ QStringList childNames(QAccessibleInterface* iface) {
 // when none could.
 bool playACard(WindowFixture& w) {
     for (int turns = 0; turns <= 19; ++turns) {
-        const game::Table& t = w.table();
-        for (int c = 1; c <= 7; ++c) {
-            const int n = t.Columns[c].Count;
-            if (n > 0 && game::canPlay(w.store.GetCardValue(t.Columns[c].Cards[n]),
-                                       w.store.GetCardValue(t.FoundationCard))) {
-                w.click(game::columnX(c) + 30, 100);
-                return true;
-            }
+        if (const int c = w.playableColumn(); c != 0) {
+            w.click(game::columnX(c) + 30, 100);
+            return true;
         }
         w.click(20, 250);
     }

@@ -25,15 +25,7 @@ bool playUntilBlocked(WindowFixture& w) {
         if (t.StockCount == 0 && w.game().CheckifStuck()) {
             return true;
         }
-        int column = 0;
-        for (int c = 1; c <= 7 && column == 0; ++c) {
-            const int n = t.Columns[c].Count;
-            if (n > 0 && game::canPlay(w.store.GetCardValue(t.Columns[c].Cards[n]),
-                                       w.store.GetCardValue(t.FoundationCard))) {
-                column = c;
-            }
-        }
-        if (column != 0) {
+        if (const int column = w.playableColumn(); column != 0) {
             w.click(game::columnX(column) + 20, 120);
         } else {
             w.click(100, 250);

@@ -175,9 +175,7 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
             int playable[8];
             int n = 0;
             for (int c = 1; c <= 7; ++c) {
-                const game::TColumn& col = t.Columns[c];
-                if (col.Count > 0 && game::canPlay(f.store.GetCardValue(col.Cards[col.Count]),
-                                                   f.store.GetCardValue(t.FoundationCard))) {
+                if (f.game.bottomPlays(c)) {
                     playable[n++] = c;
                 }
             }

@@ -58,28 +58,6 @@ std::string tableProblem(const WindowFixture& w) {
     return out.str();
 }
 
-// A column whose bottom card plays now, or 0.
-int playableColumn(WindowFixture& w) {
-    const game::Table& t = w.table();
-    for (int c = 1; c <= game::kColumnCount; ++c) {
-        const int n = t.Columns[c].Count;
-        if (n > 0 && game::canPlay(w.store.GetCardValue(t.Columns[c].Cards[n]),
-                                   w.store.GetCardValue(t.FoundationCard))) {
-            return c;
-        }
-    }
-    return 0;
-}
-
-std::string upperAscii(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
 // What the records should hold: the signed-in player's counts and the high
 // score in memory, and every player's counts as last saved.
 struct Model {
@@ -104,7 +82,7 @@ struct Model {
     }
     void changeUser(const std::string& typed) {
         saved[user] = current;
-        user = upperAscii(typed);
+        user = records::upperAscii(typed);
         const auto found = saved.find(user);
         current = found == saved.end() ? Counts{} : found->second;
     }
@@ -183,7 +161,7 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
             // excluded: it takes no presses.
             int x = 0;
             int y = 0;
-            const int playable = playableColumn(w);
+            const int playable = w.playableColumn();
             if (playable != 0 && chance(60)) {
                 // As a player would: the bottom card of a column that plays.
                 x = game::columnX(playable) + between(0, 70);

@@ -13,13 +13,8 @@ namespace {
 // does; 0 when none is found.
 int playableColumn(WindowFixture& w) {
     for (int turns = 0; turns < 19; ++turns) {
-        const game::Table& t = w.table();
-        for (int c = 1; c <= 7; ++c) {
-            const int n = t.Columns[c].Count;
-            if (n > 0 && game::canPlay(w.store.GetCardValue(t.Columns[c].Cards[n]),
-                                       w.store.GetCardValue(t.FoundationCard))) {
-                return c;
-            }
+        if (const int c = w.playableColumn(); c != 0) {
+            return c;
         }
         w.click(20, 250);
     }

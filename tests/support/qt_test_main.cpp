@@ -9,6 +9,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Without a runtime folder Qt warns at every start; the build's own keeps
+    // the log to what the tests say.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", BRINDLOW_RUNTIME_DIR);
+    }
     QApplication app(argc, argv);
     // Each test closes its own windows; that must not end the run.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -97,6 +97,15 @@ struct WindowFixture {
     app::TableWidget* tableWidget() const { return app::FormProbe::table(*form); }
     int closeRuns() const { return app::FormProbe::closeRuns(*form); }
     bool startupRan() const { return app::FormProbe::startupRan(*form); }
+    // The first column whose bottom card plays now, or 0.
+    int playableColumn() const {
+        for (int c = 1; c <= game::kColumnCount; ++c) {
+            if (game().bottomPlays(c)) {
+                return c;
+            }
+        }
+        return 0;
+    }
     // The table, to set up a position by hand.
     game::Table& table() const { return game().arrange(); }
 
