@@ -118,6 +118,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     setObjectName("Form1");
     setWindowTitle("Brindlow");
 
+    installTableAccessibility();
     auto* client = new QWidget(this);
     client->setObjectName("Client");
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -137,6 +138,8 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, deps_.writeOps);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
+    table_->describeCards = [this] { return describeCards(); };
+    buildKeys();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -294,8 +297,11 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
+    table_->clearMark();
     guarded([&] {
-        if (game_->FormMouseDown(x, y) == game::Outcome::Blocked) {
+        const game::Outcome outcome = game_->FormMouseDown(x, y);
+        announce(outcome, game_->table().FoundationCard, 0);
+        if (outcome == game::Outcome::Blocked) {
             endBlockedGame();
         }
     });
@@ -320,10 +326,16 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::Undo1Click() {
-    guarded([&] { game_->Undo1Click(); });
+    table_->clearMark();
+    guarded([&] {
+        const game::Table& t = game_->table();
+        const game::MoveRecord undone = t.History[t.HistoryTop];
+        announce(game_->Undo1Click(), undone.Card, undone.Column);
+    });
 }
 
 void TForm1::New1Click() {
+    table_->clearMark();
     guarded([&] {
         if (askAtWindow("Abort current game?") != DialogResult::Yes) {
             return;

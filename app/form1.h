@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
+#include "app/table_accessible.h"
 #include "cards/card_component.h"
 #include "game/game.h"
 #include "platform/clock.h"
@@ -106,6 +108,12 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     QAction* Help1 = nullptr;
 
     void buildMenu();
+    // The keys: columns, stock, Undo, New, Help, Exit (form1_keys.cpp).
+    void buildKeys();
+    // What a screen reader hears of what a press or Undo did.
+    void announce(game::Outcome outcome, cards::CardId card, int column);
+    // The cards on the table, named, for assistive technology.
+    std::vector<CardSpot> describeCards() const;
     void buildStatusBar(QWidget* client);
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.

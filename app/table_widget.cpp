@@ -1,5 +1,6 @@
 #include "app/table_widget.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,7 +11,12 @@ namespace app {
 
 namespace {
 const QColor kTableGreen(0, 128, 0);
-}
+// The hint's colour: bright on the green and on white cards alike.
+const QColor kMarkColour(255, 214, 0);
+constexpr int kMarkWidth = 3;
+// Where the hint's words go: the bare table right of the foundation.
+const QRect kMarkTextBox(318, 200, 216, 96);
+}  // namespace
 
 TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setObjectName("Table");
@@ -43,7 +49,7 @@ bool TableWidget::event(QEvent* event) {
 
 bool TableWidget::prepareCards() {
     cards::CardArt& cards = art(devicePixelRatioF());
-    return !cards.back(3).isNull() && !cards.face(1).isNull();
+    return !cards.back(cards::kTableBack).isNull() && !cards.face(1).isNull();
 }
 
 void TableWidget::invalidate(int x, int y, int width, int height) {
@@ -67,6 +73,36 @@ void TableWidget::paintBack(int back, int x, int y) {
     }
 }
 
+void TableWidget::announce(const QString& text) {
+    announcement_ = text;
+    QAccessibleValueChangeEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TableWidget::setMark(const QRect& rect, const QString& text) {
+    if (rect == markRect_ && text == markText_) {
+        return;
+    }
+    const QRect old = markRect_.adjusted(-kMarkWidth, -kMarkWidth, kMarkWidth, kMarkWidth);
+    const bool hadText = !markText_.isEmpty();
+    markRect_ = rect;
+    markText_ = text;
+    if (!old.isEmpty()) {
+        invalidate(old.x(), old.y(), old.width(), old.height());
+    }
+    if (!markRect_.isEmpty()) {
+        const QRect now = markRect_.adjusted(-kMarkWidth, -kMarkWidth, kMarkWidth, kMarkWidth);
+        invalidate(now.x(), now.y(), now.width(), now.height());
+    }
+    if (hadText || !markText_.isEmpty()) {
+        invalidate(kMarkTextBox.x(), kMarkTextBox.y(), kMarkTextBox.width(), kMarkTextBox.height());
+    }
+    if (!text.isEmpty()) {
+        // Heard as well as seen.
+        announce(text);
+    }
+}
+
 void TableWidget::paintTable(QPainter& p) {
     p.fillRect(rect(), kTableGreen);
     // Art at the device's own ratio is copied pixel for pixel; any other
@@ -77,6 +113,15 @@ void TableWidget::paintTable(QPainter& p) {
         onPaint();
     }
     painter_ = nullptr;
+    if (!markRect_.isEmpty()) {
+        p.setPen(QPen(kMarkColour, kMarkWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(markRect_).adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
+    }
+    if (!markText_.isEmpty()) {
+        p.setPen(kMarkColour);
+        p.drawText(kMarkTextBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, markText_);
+    }
 }
 
 void TableWidget::paintEvent(QPaintEvent* /*event*/) {

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "app/table_accessible.h"
 
 #include "cards/card_canvas.h"
 
@@ -28,6 +31,20 @@ class TableWidget : public QWidget, public cards::CardCanvas {
 
     std::function<void()> onPaint;
     std::function<void(int x, int y)> onPress;
+    // The cards on the table, uppermost first, for assistive technology.
+    std::function<std::vector<CardSpot>()> describeCards;
+
+    // Tells assistive technology what just happened on the table, as the
+    // table's value ("Seven of hearts to the foundation; score 14").
+    void announce(const QString& text);
+    const QString& lastAnnouncement() const { return announcement_; }
+
+    // The hint's mark: an outline around rect, and a line of text when
+    // there is one; nothing when rect is empty and text too.
+    void setMark(const QRect& rect, const QString& text);
+    void clearMark() { setMark({}, {}); }
+    const QRect& markRect() const { return markRect_; }
+    const QString& markText() const { return markText_; }
 
     bool prepareCards() override;
     void invalidate(int x, int y, int width, int height) override;
@@ -53,6 +70,9 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     qreal paintRatio_ = 1.0;
     // What invalidate() asked for since the last paint.
     QRect pending_;
+    QString announcement_;
+    QRect markRect_;
+    QString markText_;
 };
 
 }  // namespace app

@@ -33,6 +33,17 @@ enum class Outcome {
 // Column chosen by a press at x above the stock zone; 0 for none.
 int columnAt(int x);
 
+// A point of the table, in client pixels.
+struct Point {
+    int x;
+    int y;
+};
+// Where a press plays column (1..7): the middle of its band, above the
+// stock zone. A key for the column presses here, so it takes the mouse's path.
+Point columnPressPoint(int column);
+// Where a press turns the stock.
+Point stockPressPoint();
+
 inline constexpr int kStockZoneTop = 191;
 inline constexpr int kStockZoneRight = 310;
 inline constexpr std::int32_t kUndoPenalty = 1;

@@ -35,6 +35,15 @@ int columnAt(int x) {
     return 0;
 }
 
+Point columnPressPoint(int column) {
+    const Band& band = kBands[static_cast<std::size_t>(column - 1)];
+    return {(band.from + band.below) / 2, kStockZoneTop / 2};
+}
+
+Point stockPressPoint() {
+    return {kStockZoneRight / 2, kStockZoneTop + 20};
+}
+
 Outcome Game::FormMouseDown(int x, int y) {
     if (!dealt()) {
         return Outcome::Nothing;

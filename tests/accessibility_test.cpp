@@ -5,7 +5,9 @@
 #include <QMenuBar>
 #include <QTextBrowser>
 #include <fstream>
+#include <vector>
 
+#include "app/card_names.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::WindowFixture;
@@ -41,6 +43,41 @@ bool playACard(WindowFixture& w) {
         w.click(20, 250);
     }
     return false;
+}
+
+TEST(AccessibilityTest, CardsAreNamedAndEveryMoveIsHeard) {
+    WindowFixture w;
+    QAccessibleInterface* table = accessible(w.tableWidget());
+    ASSERT_EQ(table->childCount(), 35 + 2);
+    const game::Table& t = w.table();
+    EXPECT_EQ(table->child(0)->text(QAccessible::Name),
+              "Column 1, covered: " + app::cardName(t.Columns[1].Cards[1]));
+    EXPECT_EQ(table->child(4)->text(QAccessible::Name),
+              "Column 1, bottom card: " + app::cardName(t.Columns[1].Cards[5]));
+    EXPECT_EQ(table->child(35)->text(QAccessible::Name), "Stock: 19 cards face down");
+    EXPECT_EQ(table->child(36)->text(QAccessible::Name),
+              "Foundation: " + app::cardName(t.FoundationCard));
+    // A point on a card finds that card.
+    const QPoint bottom = w.tableWidget()->mapToGlobal(QPoint(game::columnX(3) + 30, 120));
+    EXPECT_EQ(table->childAt(bottom.x(), bottom.y()), table->child(14));
+
+    // Each move is told as the table's new value, the line sent with the
+    // change event. (The offscreen platform passes no events on, so the
+    // value is read back here.)
+    const auto heard = [&] { return table->text(QAccessible::Value); };
+    const game::CardId top = t.Stock[t.StockCount];
+    w.click(100, 250);
+    EXPECT_EQ(heard(), app::cardName(top) + " from the stock; 18 left");
+    const int c = w.playableColumn();
+    ASSERT_NE(c, 0) << "this deal has a card to play after one turn";
+    const game::CardId played = t.Columns[c].Cards[t.Columns[c].Count];
+    w.click(game::columnX(c) + 30, 100);
+    EXPECT_EQ(heard(),
+              app::cardName(played) + " to the foundation; score " + QString::number(t.Score));
+    w.action("Undo1")->trigger();
+    EXPECT_EQ(heard(), app::cardName(played) + " back to column " + QString::number(c) +
+                           "; score " + QString::number(t.Score));
+    EXPECT_EQ(table->child(36)->text(QAccessible::Name), "Foundation: " + app::cardName(top));
 }
 
 }  // namespace

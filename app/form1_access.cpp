@@ -1,0 +1,69 @@
+// What the window tells assistive technology: each card by name, and a short
+// line for every play, stock turn, undo, cleared hand and blocked game.
+#include "app/card_names.h"
+#include "app/form1.h"
+#include "app/table_widget.h"
+
+namespace app {
+
+void TForm1::announce(game::Outcome outcome, cards::CardId card, int column) {
+    const game::Table& t = game_->table();
+    const QString score = QString::number(t.Score);
+    QString text;
+    switch (outcome) {
+        case game::Outcome::Nothing:
+            return;
+        case game::Outcome::Played:
+            text = QStringLiteral("%1 to the foundation; score %2").arg(cardName(card), score);
+            break;
+        case game::Outcome::HandCleared:
+            text = QStringLiteral("Hand cleared; score %1; a new hand is dealt").arg(score);
+            break;
+        case game::Outcome::Turned:
+            text = QStringLiteral("%1 from the stock; %2 left")
+                       .arg(cardName(card), QString::number(t.StockCount));
+            break;
+        case game::Outcome::Blocked:
+            text = QStringLiteral("No card plays and the stock is empty; game over, score %1")
+                       .arg(score);
+            break;
+        case game::Outcome::Undone:
+            text = QStringLiteral("%1 back to column %2; score %3")
+                       .arg(cardName(card), QString::number(column), score);
+            break;
+    }
+    table_->announce(text);
+}
+
+std::vector<CardSpot> TForm1::describeCards() const {
+    std::vector<CardSpot> spots;
+    if (!game_->dealt()) {
+        return spots;
+    }
+    const game::Table& t = game_->table();
+    const auto place = [](int x, int y, int height) {
+        return QRect(x, y, cards::kCardWidth, height);
+    };
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        const game::TColumn& col = t.Columns[c];
+        for (int r = 1; r <= col.Count; ++r) {
+            const bool bottom = r == col.Count;
+            spots.push_back(
+                {place(game::columnX(c), game::rowY(r), bottom ? cards::kCardHeight : game::kRowDY),
+                 QStringLiteral("Column %1, %2: %3")
+                     .arg(QString::number(c),
+                          bottom ? QStringLiteral("bottom card") : QStringLiteral("covered"),
+                          cardName(col.Cards[r]))});
+        }
+    }
+    if (t.StockCount > 0) {
+        const int width = game::stockX(t.StockCount) - game::kStockX0 + cards::kCardWidth;
+        spots.push_back({QRect(game::kStockX0, game::kStockY, width, cards::kCardHeight),
+                         QStringLiteral("Stock: %1 cards face down").arg(t.StockCount)});
+    }
+    spots.push_back({place(game::kFoundationX, game::kFoundationY, cards::kCardHeight),
+                     QStringLiteral("Foundation: %1").arg(cardName(t.FoundationCard))});
+    return spots;
+}
+
+}  // namespace app
