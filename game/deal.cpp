@@ -2,52 +2,21 @@
 #include <utility>
 
 #include "game/game.h"
+#include "game/hand.h"
 
 namespace game {
 
 Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock)
     : cards_(cards), host_(host), handle_(handle), clock_(std::move(clock)) {}
 
-static_assert(52 + cards::kLastJoker - cards::kFirstJoker + 1 == kDeckSize,
-              "the pack and the jokers make the deck");
-
 void Game::Shuffle() {
     Table& t = table_;
-    for (int i = 1; i <= 52; ++i) {
-        t.Deck[i] = i;
-    }
-    for (int k = 0; k < 3; ++k) {
-        t.Deck[53 + k] = cards::kFirstJoker + k;
-    }
-
     cards_.SetDefaultValues();
+    lastSeed_ = Random::seedFor(clock_());
+    dealHand(t, lastSeed_);
     for (int i = 1; i <= kDeckSize; ++i) {
         cards_.SetUser2(t.Deck[i], cardPoints(valueOf(t.Deck[i])));
     }
-
-    lastSeed_ = Random::seedFor(clock_());
-    random_.seed(lastSeed_);
-    // The partner is drawn from the whole deck at every step, not from the
-    // cards not yet placed: a seed must always give the same table, so this
-    // exact sequence of draws must never become a textbook shuffle.
-    for (int i = 1; i <= kDeckSize; ++i) {
-        const std::uint32_t j = random_.below(kDeckSize) + 1u;
-        std::swap(t.Deck[i], t.Deck[j]);
-    }
-
-    t.StockCount = kStockSize;
-    for (int c = 1; c <= kColumnCount; ++c) {
-        t.Columns[c].Count = kRowCount;
-    }
-    for (int r = 1; r <= kRowCount; ++r) {
-        for (int c = 1; c <= kColumnCount; ++c) {
-            t.Columns[c].Cards[r] = t.Deck[kColumnCount * (r - 1) + c];
-        }
-    }
-    for (int k = 1; k <= kStockSize; ++k) {
-        t.Stock[k] = t.Deck[kColumnCards + k];
-    }
-    t.FoundationCard = t.Deck[kDeckSize];
 }
 
 void Game::Deal() {

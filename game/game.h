@@ -102,7 +102,6 @@ class Game {
     GameHost& host_;
     cards::Handle handle_;
     platform::Clock clock_;
-    Random random_;
     std::uint32_t lastSeed_ = 0;
     Table table_;
 };
