@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/help_popup.h"
+#include "app/hint_search.h"
 #include "app/table_widget.h"
 #include "platform/ini_file.h"
 
@@ -83,6 +84,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return describeCards(); };
+    hint_ = new HintSearch(this);
     buildKeys();
 
     Timer1 = new QTimer(this);
@@ -201,7 +203,7 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
-    table_->clearMark();
+    forgetHint();
     guarded([&] {
         const game::Outcome outcome = game_->FormMouseDown(x, y);
         announce(outcome, game_->table().FoundationCard, 0);
@@ -230,7 +232,7 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::Undo1Click() {
-    table_->clearMark();
+    forgetHint();
     guarded([&] {
         const game::Table& t = game_->table();
         const game::MoveRecord undone = t.History[t.HistoryTop];
@@ -239,7 +241,7 @@ void TForm1::Undo1Click() {
 }
 
 void TForm1::New1Click() {
-    table_->clearMark();
+    forgetHint();
     guarded([&] {
         if (askAtWindow("Abort current game?") != DialogResult::Yes) {
             return;
@@ -253,6 +255,7 @@ void TForm1::New1Click() {
 
 void TForm1::HighScores1Click() {
     Timer1->stop();
+    forgetHint();
     guarded([&] {
         if (records_->HighScores1Click() == records::SignInOutcome::Cancelled) {
             close();
@@ -261,6 +264,7 @@ void TForm1::HighScores1Click() {
 }
 
 void TForm1::Help1Click() {
+    forgetHint();
     // Made at the first request: a text browser is costly to build and most
     // starts never need one.
     if (help_ == nullptr) {
@@ -286,6 +290,9 @@ void TForm1::Timer1Timer() {
         }
         deps_.cards.SetCurrentBack(cards::kTableBack);
         game_->startFirstDeal();
+        // The keys belong to the window: it takes them back from the prompt
+        // even where no window manager hands the focus on.
+        activateWindow();
     });
 }
 

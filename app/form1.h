@@ -11,6 +11,7 @@
 #include "app/table_accessible.h"
 #include "cards/card_component.h"
 #include "game/game.h"
+#include "game/solver.h"
 #include "platform/clock.h"
 #include "records/records.h"
 
@@ -25,6 +26,7 @@ namespace app {
 
 class TableWidget;
 class HelpPopup;
+class HintSearch;
 struct FormProbe;
 
 // What the window is built from; main() makes these and the window keeps
@@ -114,6 +116,11 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void announce(game::Outcome outcome, cards::CardId card, int column);
     // The cards on the table, named, for assistive technology.
     std::vector<CardSpot> describeCards() const;
+    // H: the card the best line plays next, marked once the search (off the
+    // GUI thread) is done; forgotten at the next press, key or command.
+    void showHint();
+    void showHint(const game::Table& position, const game::Solution& solution);
+    void forgetHint();
     void buildStatusBar(QWidget* client);
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.
@@ -136,6 +143,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     FormDeps deps_;
     TableWidget* table_ = nullptr;
     HelpPopup* help_ = nullptr;
+    HintSearch* hint_ = nullptr;
     std::unique_ptr<game::Game> game_;
     std::unique_ptr<records::Records> records_;
     int closeRuns_ = 0;

@@ -40,6 +40,7 @@ void TForm1::buildKeys() {
     bind({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { New1Click(); });
     bind({QKeySequence(Qt::Key_F1)}, [this] { Help1Click(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { Exit1Click(); });
+    bind({QKeySequence(Qt::Key_H)}, [this] { showHint(); });
 }
 
 }  // namespace app
