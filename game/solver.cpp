@@ -286,7 +286,7 @@ std::vector<int> Search::line() const {
     while (source != kStart) {
         const Node& node = nodes_[n];
         reversed.push_back(source);
-        const int from = node.from[static_cast<std::size_t>(source)];
+        const std::int8_t from = node.from[static_cast<std::size_t>(source)];
         n = index_.find(node.counts + oneCard(source), nodes_);
         if (from == kTurned) {
             const Node& parent = nodes_[n];
@@ -294,7 +294,7 @@ std::vector<int> Search::line() const {
             source = parent.mostSource();
             stock = parent.most();
         } else {
-            source = from;
+            source = static_cast<unsigned char>(from);  // a source, 0..7 here
         }
     }
     // At the start, turns may still come before the first play.

@@ -91,19 +91,22 @@ Replayed replay(Table t, const std::vector<int>& line) {
     }
     r.cleared = left == 0;
     for (const int move : line) {
-        if (r.cleared) {
-            r.legal = false;  // nothing follows a clear
-        } else if (move == 0 && t.StockCount > 0) {
+        const bool turn = move == 0 && t.StockCount > 0;
+        const bool play = move >= 1 && move <= 7 && t.Columns[move].Count > 0 &&
+                          game::canPlay(valueOf(t.Columns[move].Cards[t.Columns[move].Count]),
+                                        valueOf(t.FoundationCard));
+        // Nothing follows a clear.
+        r.legal = r.legal && !r.cleared && (turn || play);
+        if (!r.legal) {
+            break;
+        }
+        if (turn) {
             t.FoundationCard = t.Stock[t.StockCount--];
-        } else if (move >= 1 && move <= 7 && t.Columns[move].Count > 0 &&
-                   game::canPlay(valueOf(t.Columns[move].Cards[t.Columns[move].Count]),
-                                 valueOf(t.FoundationCard))) {
+        } else {
             const game::CardId card = t.Columns[move].Cards[t.Columns[move].Count--];
             t.FoundationCard = card;
             r.points += game::cardPoints(valueOf(card));
             r.cleared = --left == 0;
-        } else {
-            r.legal = false;
         }
     }
     r.stock = t.StockCount;
