@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "app/help_popup.h"
 #include "app/signal_closer.h"
+#include "app/solve_command.h"
 #include "cards/card_store.h"
 #include "cards/render/card_art.h"
 #include "platform/profile_file.h"
@@ -86,6 +87,10 @@ QIcon programIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A batch job: no window, no Qt at all.
+    if (argc >= 2 && std::strcmp(argv[1], "--solve") == 0) {
+        return app::solveCommand(argc, argv);
+    }
     if (opensNoWindow(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -98,7 +103,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(programIcon());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Brindlow, a patience card game.");
+    parser.setApplicationDescription(
+        "Brindlow, a patience card game.\n\n"
+        "brindlow --solve SEED [LAST]: print the best play of the first hand of each seed\n"
+        "(a millisecond of the day, 0 to 86399999), one line per seed, then exit.");
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption checkOption(

@@ -10,27 +10,36 @@
 // stock count s is reached too, with Stock[s + 1] on the foundation.
 // The points played follow from the counts alone, so the best blocked line
 // ends at the reachable counts that played the most.
+// The search walks the column counts of one hand, level by level (one card
+// fewer per level), and keeps for each count vector only the most stock any
+// line can have there, per card lying on the foundation.
+//
+// Why that is enough: with the same columns and the same foundation value,
+// more stock is never worse, since turning the extra cards at once reaches
+// the position with less. And with the columns fixed, the foundation is
+// either the card last played from some column (seven choices) or a stock
+// card: from the most stock S a count vector is reached with, every smaller
+// stock count s is reached too, with Stock[s + 1] on the foundation.
+// The points played follow from the counts alone, so the best blocked line
+// ends at the reachable counts that played the most.
+//
+// A first pass keeps only the most promising count vectors of each level
+// (by the bound in solver_bound.cpp), which finds a good line at once; the
+// exact pass then drops only the count vectors whose stock is already no
+// more than that line keeps at its clear.
 #include "game/solver.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
-#include "cards/card_identity.h"
+#include "game/solver_hand.h"
 
 namespace game {
 
+using namespace solver_detail;
+
 namespace {
-
-// A count vector, three bits per column, column 1 lowest.
-using Counts = std::uint32_t;
-constexpr int kCountBits = 3;
-
-constexpr int countOf(Counts counts, int column) {
-    return static_cast<int>(counts >> (kCountBits * (column - 1))) & 7;
-}
-constexpr Counts oneCard(int column) {
-    return Counts{1} << (kCountBits * (column - 1));
-}
 
 // What lies on the foundation: 0 the starting card, 1..7 the card last
 // played from that column. A turned stock card is told apart by kTurned in
@@ -39,38 +48,11 @@ constexpr int kSources = kColumnCount + 1;
 constexpr std::int8_t kStart = 0;
 constexpr std::int8_t kTurned = -1;
 constexpr std::int8_t kNone = -1;
+// Count vectors the first pass keeps per level.
+constexpr std::size_t kFirstPassWidth = 48;
 
-std::int32_t valueOf(CardId card) {
-    return cards::isJoker(card) ? cards::kJokerValue : cards::rankOf(card);
-}
-
-// The hand, flattened for the search.
-struct Hand {
-    Array1<Array1<std::int32_t, kRowCount>, kColumnCount> value{};
-    // Points of rows 1..r of a column.
-    Array1<std::array<std::int32_t, kRowCount + 1>, kColumnCount> abovePoints{};
-    Array1<std::int32_t, kStockSize> stockValue{};
-    std::int32_t foundation = 0;
-    Counts start = 0;
-    int stock = 0;
-};
-
-Hand flatten(const Table& t) {
-    Hand h;
-    for (int c = 1; c <= kColumnCount; ++c) {
-        const int count = std::clamp(t.Columns[c].Count, 0, kRowCount);
-        h.start |= static_cast<Counts>(count) * oneCard(c);
-        for (int r = 1; r <= kRowCount; ++r) {
-            h.value[c][r] = valueOf(t.Columns[c].Cards[r]);
-            h.abovePoints[c][r] = h.abovePoints[c][r - 1] + cardPoints(h.value[c][r]);
-        }
-    }
-    h.stock = std::clamp(t.StockCount, 0, kStockSize);
-    for (int k = 1; k <= h.stock; ++k) {
-        h.stockValue[k] = valueOf(t.Stock[k]);
-    }
-    h.foundation = valueOf(t.FoundationCard);
-    return h;
+int valueClass(std::int32_t value) {
+    return value == cards::kJokerValue ? 14 : value;
 }
 
 // One count vector reached: per source, the most stock and where that came
@@ -90,14 +72,16 @@ struct Node {
     }
 };
 
-// Count vector to node index. Open addressing, grown as it fills.
+// Count vector to node index: a table over every count vector when most of
+// them will be reached, else open addressing, grown as it fills.
 class NodeIndex {
   public:
-    NodeIndex() : slots_(std::size_t{1} << 10, kEmpty) {}
+    explicit NodeIndex(bool dense)
+        : dense_(dense), slots_(dense ? kAllCounts : std::size_t{1} << 10, kEmpty) {}
 
     // The index of counts, or nodes.size() after adding it there.
     std::uint32_t findOrAdd(Counts counts, std::vector<Node>& nodes) {
-        if (2 * (nodes.size() + 1) > slots_.size()) {
+        if (!dense_ && 2 * (nodes.size() + 1) > slots_.size()) {
             grow(nodes);
         }
         std::size_t i = slot(counts);
@@ -120,8 +104,16 @@ class NodeIndex {
 
   private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::size_t kAllCounts = 279936;  // 6^7
 
     std::size_t slot(Counts counts) const {
+        if (dense_) {
+            std::size_t i = 0;
+            for (int c = kColumnCount; c >= 1; --c) {
+                i = i * (kRowCount + 1) + static_cast<std::size_t>(countOf(counts, c));
+            }
+            return i;
+        }
         return (counts * 0x9E3779B1u >> 8) & (slots_.size() - 1);
     }
     void grow(const std::vector<Node>& nodes) {
@@ -135,57 +127,58 @@ class NodeIndex {
         }
     }
 
+    bool dense_;
     std::vector<std::uint32_t> slots_;
 };
 
+// One pass over the levels.
 class Search {
   public:
-    Search(const Hand& hand, SolverLimits limits);
+    // width 0 keeps every count vector whose bound beats floor; otherwise
+    // only the width best of each level.
+    Search(const Hand& hand, std::size_t width, std::int32_t floor);
 
-    // Walks every level; false when the budget ran out first.
-    bool run();
+    // False when the budget ran out first; states counts up across passes.
+    bool run(std::uint64_t budget, std::uint64_t& states);
 
-    bool cleared() const { return cleared_ >= 0; }
-    // The moves to the counts found best: the clear, or the most points.
+    // The rank of the best line found, at most floor when none beat it.
+    std::int32_t best() const { return best_; }
+    // The moves to the counts found best.
     std::vector<int> line() const;
-    int stockLeft() const { return nodes_[static_cast<std::size_t>(cleared_)].most(); }
-    std::int32_t points() const { return bestPoints_; }
-    std::uint64_t states() const { return states_; }
 
   private:
-    std::int32_t pointsOf(Counts counts) const {
-        std::int32_t p = 0;
-        for (int c = 1; c <= kColumnCount; ++c) {
-            p += hand_.abovePoints[c][countOf(hand_.start, c)] -
-                 hand_.abovePoints[c][countOf(counts, c)];
-        }
-        return p;
-    }
     // The foundation's value at counts when source lies on it.
     std::int32_t sourceValue(Counts counts, int source) const {
         return source == kStart ? hand_.foundation
                                 : hand_.value[source][countOf(counts, source) + 1];
     }
+    void consider(std::uint32_t index, std::int32_t rank) {
+        if (rank > best_) {
+            best_ = rank;
+            bestNode_ = index;
+            found_ = true;
+        }
+    }
+    // Keeps of next what may beat the best line so far, the width best of
+    // it in a first pass.
+    void select(std::vector<std::uint32_t>& next);
     void expand(std::uint32_t index, std::vector<std::uint32_t>& next);
 
     const Hand& hand_;
-    SolverLimits limits_;
+    std::size_t width_;
+    std::int32_t best_;
     // Per card value (a joker as 14) and most stock S: the largest s < S
     // whose Stock[s + 1] that value plays on, or -1.
     std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
     std::vector<Node> nodes_;
     NodeIndex index_;
-    std::uint64_t states_ = 0;
-    int cleared_ = -1;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> ranked_;
     std::uint32_t bestNode_ = 0;
-    std::int32_t bestPoints_ = -1;
+    bool found_ = false;
 };
 
-int valueClass(std::int32_t value) {
-    return value == cards::kJokerValue ? 14 : value;
-}
-
-Search::Search(const Hand& hand, SolverLimits limits) : hand_(hand), limits_(limits) {
+Search::Search(const Hand& hand, std::size_t width, std::int32_t floor)
+    : hand_(hand), width_(width), best_(floor), index_(width == 0) {
     for (int v = 0; v < 15; ++v) {
         const std::int32_t value = v == 14 ? cards::kJokerValue : v;
         std::int8_t last = kNone;
@@ -198,33 +191,53 @@ Search::Search(const Hand& hand, SolverLimits limits) : hand_(hand), limits_(lim
     }
 }
 
-bool Search::run() {
+bool Search::run(std::uint64_t budget, std::uint64_t& states) {
     std::vector<std::uint32_t> level{index_.findOrAdd(hand_.start, nodes_)};
     nodes_[0].stock[kStart] = static_cast<std::int8_t>(hand_.stock);
     nodes_[0].from[kStart] = kStart;
+    select(level);
     std::vector<std::uint32_t> next;
     while (!level.empty()) {
         next.clear();
         for (const std::uint32_t n : level) {
-            states_ += 1;
-            if (states_ > limits_.maxStates) {
+            if (++states > budget) {
                 return false;
             }
             const Counts counts = nodes_[n].counts;
             if (counts == 0) {
-                cleared_ = static_cast<int>(n);
+                consider(n, kClearBase + nodes_[n].most());
                 return true;
             }
-            const std::int32_t p = pointsOf(counts);
-            if (p > bestPoints_) {
-                bestPoints_ = p;
-                bestNode_ = n;
-            }
+            consider(n, pointsOf(hand_, counts));
             expand(n, next);
         }
+        select(next);
         level.swap(next);
     }
     return true;
+}
+
+void Search::select(std::vector<std::uint32_t>& next) {
+    ranked_.clear();
+    for (const std::uint32_t n : next) {
+        // The exact pass needs only that stock never grows: the matching bound
+        // costs more there than the count vectors it would cut.
+        const Node& node = nodes_[n];
+        const std::int32_t bound =
+            width_ > 0 ? upperBound(hand_, node.counts, node.most()) : kClearBase + node.most();
+        if (bound > best_) {
+            ranked_.emplace_back(bound, n);
+        }
+    }
+    if (width_ > 0 && ranked_.size() > width_) {
+        std::nth_element(ranked_.begin(), ranked_.begin() + static_cast<std::ptrdiff_t>(width_),
+                         ranked_.end(), std::greater<>());
+        ranked_.resize(width_);
+    }
+    next.clear();
+    for (const auto& r : ranked_) {
+        next.push_back(r.second);
+    }
 }
 
 void Search::expand(std::uint32_t index, std::vector<std::uint32_t>& next) {
@@ -263,14 +276,17 @@ void Search::expand(std::uint32_t index, std::vector<std::uint32_t>& next) {
 }
 
 std::vector<int> Search::line() const {
-    std::uint32_t n = cleared() ? static_cast<std::uint32_t>(cleared_) : bestNode_;
+    if (!found_) {
+        return {};
+    }
+    std::uint32_t n = bestNode_;
     int source = nodes_[n].mostSource();
     int stock = nodes_[n].most();
     std::vector<int> reversed;
     while (source != kStart) {
         const Node& node = nodes_[n];
         reversed.push_back(source);
-        const int from = node.from[static_cast<std::size_t>(source)];
+        const std::int8_t from = node.from[static_cast<std::size_t>(source)];
         n = index_.find(node.counts + oneCard(source), nodes_);
         if (from == kTurned) {
             const Node& parent = nodes_[n];
@@ -278,7 +294,7 @@ std::vector<int> Search::line() const {
             source = parent.mostSource();
             stock = parent.most();
         } else {
-            source = from;
+            source = static_cast<unsigned char>(from);  // a source, 0..7 here
         }
     }
     // At the start, turns may still come before the first play.
@@ -290,21 +306,24 @@ std::vector<int> Search::line() const {
 
 Solution solve(const Table& table, SolverLimits limits) {
     const Hand hand = flatten(table);
-    Search search(hand, limits);
     Solution s;
-    const bool finished = search.run();
-    s.states = search.states();
-    if (!finished) {
+    Search first(hand, kFirstPassWidth, -1);
+    if (!first.run(limits.maxStates, s.states)) {
         return s;
     }
-    s.line = search.line();
-    if (search.cleared()) {
+    Search exact(hand, 0, first.best());
+    if (!exact.run(limits.maxStates, s.states)) {
+        return s;
+    }
+    const Search& found = exact.best() > first.best() ? exact : first;
+    s.line = found.line();
+    if (found.best() >= kClearBase) {
         s.verdict = Solution::Verdict::Clearable;
-        s.stockLeft = search.stockLeft();
+        s.stockLeft = found.best() - kClearBase;
         return s;
     }
     s.verdict = Solution::Verdict::Blocked;
-    s.points = search.points();
+    s.points = found.best();
     // Carry the line on to the stuck table: whatever still plays scores
     // nothing (the line reached the most points), so any order does.
     Array1<int, kColumnCount> count{};

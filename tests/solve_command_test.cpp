@@ -1,0 +1,109 @@
+// brindlow --solve run as a shell would run it, with no display: one line
+// per seed in the fixed format, or a usage line and status 2.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/hand.h"
+#include "game/solver.h"
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program with arguments (already quoted for the shell) and no
+// display; what captures says goes to the pipe, the other stream nowhere.
+Ran runProgram(const std::string& arguments, bool stderrOnly = false) {
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + BRINDLOW_PROGRAM +
+        " " + arguments + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
+    Ran run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        all.push_back(line);
+    }
+    return all;
+}
+
+std::string expectedLine(std::uint32_t seed) {
+    const game::Solution s = game::solve(game::firstHandOf(seed));
+    std::string line = std::to_string(seed);
+    if (s.verdict == game::Solution::Verdict::Clearable) {
+        line += " clearable stock-left " + std::to_string(s.stockLeft) + " line";
+    } else {
+        line += " blocked points " + std::to_string(s.points) + " line";
+    }
+    for (const int m : s.line) {
+        line += m == 0 ? std::string(" S") : " " + std::to_string(m);
+    }
+    return line;
+}
+
+TEST(SolveCommandTest, PrintsOneLinePerSeedInOrder) {
+    const Ran run = runProgram("--solve 25 29");
+    ASSERT_EQ(run.status, 0);
+    const std::vector<std::string> got = lines(run.out);
+    ASSERT_EQ(got.size(), 5u);
+    const std::regex format(R"(^\d+ (clearable stock-left|blocked points) \d+ line( [1-7S])*$)");
+    for (std::uint32_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(got[i], format)) << got[i];
+        EXPECT_EQ(got[i], expectedLine(25 + i));
+    }
+    // Seed 27's first hand cannot be cleared.
+    EXPECT_TRUE(got[2].starts_with("27 blocked points "));
+}
+
+TEST(SolveCommandTest, OneSeedAndTheLastOfTheDay) {
+    const Ran one = runProgram("--solve 86399999");
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(lines(one.out), std::vector<std::string>{expectedLine(86399999)});
+    const Ran same = runProgram("--solve 7 7");
+    ASSERT_EQ(same.status, 0);
+    EXPECT_EQ(lines(same.out), std::vector<std::string>{expectedLine(7)});
+}
+
+class SolveCommandUsageTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(SolveCommandUsageTest, BadArgumentsGiveOneUsageLineAndStatusTwo) {
+    const std::string arguments = std::string("--solve ") + GetParam();
+    const Ran err = runProgram(arguments, true);
+    EXPECT_EQ(err.status, 2);
+    const std::vector<std::string> got = lines(err.out);
+    ASSERT_EQ(got.size(), 1u) << err.out;
+    EXPECT_TRUE(got[0].starts_with("usage: brindlow --solve SEED [LAST]")) << got[0];
+    const Ran out = runProgram(arguments);
+    EXPECT_EQ(out.status, 2);
+    EXPECT_EQ(out.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SolveCommandUsageTest,
+                         testing::Values("", "x", "12x", "-1", "+3", "''", "86400000", "4294967296",
+                                         "5 4", "1 2 3", "1 y", "0x10"));
+
+}  // namespace

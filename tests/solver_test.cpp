@@ -1,0 +1,258 @@
+// The solver against a search of its own: every move sequence of small
+// positions, with no bound and no dominance, only the exact value of each
+// position kept. Both must agree on the verdict and the optimum, and the
+// solver's line must reach what it claims.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "game/hand.h"
+#include "game/solver.h"
+
+namespace {
+
+using game::Solution;
+using game::Table;
+
+std::int32_t valueOf(game::CardId card) {
+    return cards::isJoker(card) ? cards::kJokerValue : cards::rankOf(card);
+}
+
+// Ranks a result as the solver must: any clear above any points, then more
+// stock.
+constexpr std::int32_t kClear = 1000;
+
+// The best rank from a position by trying every move.
+class BruteForce {
+  public:
+    explicit BruteForce(const Table& t) : t_(t) {}
+
+    std::int32_t best() {
+        std::array<int, 8> count{};
+        for (int c = 1; c <= 7; ++c) {
+            count[c] = t_.Columns[c].Count;
+        }
+        return from(count, t_.StockCount, t_.FoundationCard, 0);
+    }
+
+  private:
+    std::int32_t from(std::array<int, 8>& count, int stock, game::CardId top, std::int32_t points) {
+        const auto key = std::make_tuple(count, stock, top);
+        if (const auto it = memo_.find(key); it != memo_.end()) {
+            return it->second;  // the points follow from the counts
+        }
+        bool empty = true;
+        std::int32_t best = points;
+        for (int c = 1; c <= 7; ++c) {
+            if (count[c] == 0) {
+                continue;
+            }
+            empty = false;
+            const game::CardId card = t_.Columns[c].Cards[count[c]];
+            if (game::canPlay(valueOf(card), valueOf(top))) {
+                --count[c];
+                best = std::max(best,
+                                from(count, stock, card, points + game::cardPoints(valueOf(card))));
+                ++count[c];
+            }
+        }
+        if (empty) {
+            best = kClear + stock;
+        } else if (stock > 0) {
+            best = std::max(best, from(count, stock - 1, t_.Stock[stock], points));
+        }
+        memo_[key] = best;
+        return best;
+    }
+
+    const Table& t_;
+    std::map<std::tuple<std::array<int, 8>, int, game::CardId>, std::int32_t> memo_;
+};
+
+struct Replayed {
+    bool legal = true;
+    bool cleared = false;
+    bool stuck = false;
+    int stock = 0;
+    std::int32_t points = 0;
+};
+
+// Plays line on a copy of the position by the rules' predicates alone.
+Replayed replay(Table t, const std::vector<int>& line) {
+    Replayed r;
+    int left = 0;
+    for (int c = 1; c <= 7; ++c) {
+        left += t.Columns[c].Count;
+    }
+    r.cleared = left == 0;
+    for (const int move : line) {
+        const bool turn = move == 0 && t.StockCount > 0;
+        const bool play = move >= 1 && move <= 7 && t.Columns[move].Count > 0 &&
+                          game::canPlay(valueOf(t.Columns[move].Cards[t.Columns[move].Count]),
+                                        valueOf(t.FoundationCard));
+        // Nothing follows a clear.
+        r.legal = r.legal && !r.cleared && (turn || play);
+        if (!r.legal) {
+            break;
+        }
+        if (turn) {
+            t.FoundationCard = t.Stock[t.StockCount--];
+        } else {
+            const game::CardId card = t.Columns[move].Cards[t.Columns[move].Count--];
+            t.FoundationCard = card;
+            r.points += game::cardPoints(valueOf(card));
+            r.cleared = --left == 0;
+        }
+    }
+    r.stock = t.StockCount;
+    r.stuck = t.StockCount == 0;
+    for (int c = 1; c <= 7; ++c) {
+        const auto& col = t.Columns[c];
+        if (col.Count > 0 &&
+            game::canPlay(valueOf(col.Cards[col.Count]), valueOf(t.FoundationCard))) {
+            r.stuck = false;
+        }
+    }
+    return r;
+}
+
+// The solver's answer held against the brute force and its own line.
+void expectAgrees(const Table& t, const Solution& s) {
+    const std::int32_t best = BruteForce(t).best();
+    const Replayed r = replay(t, s.line);
+    ASSERT_TRUE(r.legal);
+    if (best >= kClear) {
+        ASSERT_EQ(s.verdict, Solution::Verdict::Clearable);
+        EXPECT_EQ(s.stockLeft, best - kClear);
+        EXPECT_TRUE(r.cleared);
+        EXPECT_EQ(r.stock, s.stockLeft);
+    } else {
+        ASSERT_EQ(s.verdict, Solution::Verdict::Blocked);
+        EXPECT_EQ(s.points, best);
+        EXPECT_EQ(r.points, s.points);
+        EXPECT_TRUE(r.stuck) << "the line stops before the table is stuck";
+    }
+}
+
+// A small position: up to maxColumns columns of up to maxRows cards, a short
+// stock, distinct cards, jokers often.
+Table smallPosition(std::mt19937& rng, int maxColumns, int maxRows, int maxStock) {
+    std::vector<game::CardId> deck;
+    for (int i = 1; i <= 52; ++i) {
+        deck.push_back(i);
+    }
+    std::shuffle(deck.begin(), deck.end(), rng);
+    // Jokers go in near the front more often than their share.
+    for (game::CardId j = cards::kFirstJoker; j <= cards::kLastJoker; ++j) {
+        const auto at = std::uniform_int_distribution<std::size_t>(0, 14)(rng);
+        deck.insert(deck.begin() + static_cast<std::ptrdiff_t>(at), j);
+    }
+    std::size_t next = 0;
+    Table t;
+    const int columns = std::uniform_int_distribution<int>(1, maxColumns)(rng);
+    for (int i = 0; i < columns; ++i) {
+        const int c = std::uniform_int_distribution<int>(1, 7)(rng);
+        auto& col = t.Columns[c];
+        col.Count = std::uniform_int_distribution<int>(0, maxRows)(rng);
+        for (int r = 1; r <= col.Count; ++r) {
+            col.Cards[r] = deck[next++];
+        }
+        for (int r = col.Count + 1; r <= 5; ++r) {
+            col.Cards[r] = 0;
+        }
+    }
+    t.StockCount = std::uniform_int_distribution<int>(0, maxStock)(rng);
+    for (int k = 1; k <= t.StockCount; ++k) {
+        t.Stock[k] = deck[next++];
+    }
+    t.FoundationCard = deck[next++];
+    return t;
+}
+
+struct Shape {
+    int maxColumns;
+    int maxRows;
+    int maxStock;
+    int positions;
+};
+
+class SolverAgreesTest : public testing::TestWithParam<Shape> {};
+
+TEST_P(SolverAgreesTest, WithEveryMoveSequenceOnSmallPositions) {
+    const Shape shape = GetParam();
+    std::mt19937 rng(
+        static_cast<std::uint32_t>(shape.maxColumns * 100 + shape.maxRows * 10 + shape.maxStock));
+    for (int i = 0; i < shape.positions; ++i) {
+        const Table t = smallPosition(rng, shape.maxColumns, shape.maxRows, shape.maxStock);
+        SCOPED_TRACE(i);
+        expectAgrees(t, game::solve(t));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SolverAgreesTest,
+                         testing::Values(Shape{2, 5, 19, 1000},  // deep columns, the whole stock
+                                         Shape{4, 3, 6, 1500},   // more columns, short stock
+                                         Shape{7, 2, 4, 800},    // every column
+                                         Shape{3, 4, 0, 500}));  // no stock: one chain
+
+TEST(SolverTest, JokersOnTheFoundationAndInTheStockAndColumns) {
+    // 5 over a joker over 9; the foundation a joker, the stock a joker then 4.
+    Table t;
+    t.Columns[1].Count = 3;
+    t.Columns[1].Cards = {0, 5, 110, 9, 0, 0};
+    t.Columns[2].Count = 1;
+    t.Columns[2].Cards = {0, 2, 0, 0, 0, 0};
+    t.StockCount = 2;
+    t.Stock[1] = 4;
+    t.Stock[2] = 111;
+    t.FoundationCard = 112;
+    const Solution s = game::solve(t);
+    expectAgrees(t, s);
+    EXPECT_EQ(s.verdict, Solution::Verdict::Clearable);
+}
+
+TEST(SolverTest, AnEmptyTableIsClearedWithItsStock) {
+    Table t;
+    t.StockCount = 7;
+    t.FoundationCard = 1;
+    const Solution s = game::solve(t);
+    EXPECT_EQ(s.verdict, Solution::Verdict::Clearable);
+    EXPECT_EQ(s.stockLeft, 7);
+    EXPECT_TRUE(s.line.empty());
+}
+
+TEST(SolverTest, PastTheBudgetItAnswersUnknown) {
+    const Solution s = game::solve(game::firstHandOf(0), {.maxStates = 100});
+    EXPECT_EQ(s.verdict, Solution::Verdict::Unknown);
+    EXPECT_TRUE(s.line.empty());
+    EXPECT_LE(s.states, 101u);
+}
+
+TEST(SolverTest, FirstHandsAgreeWithTheirOwnLines) {
+    for (std::uint32_t seed : {0u, 1u, 6u, 27u, 86399999u}) {
+        const Table t = game::firstHandOf(seed);
+        const Solution s = game::solve(t);
+        const Replayed r = replay(t, s.line);
+        SCOPED_TRACE(seed);
+        ASSERT_NE(s.verdict, Solution::Verdict::Unknown);
+        EXPECT_TRUE(r.legal);
+        if (s.verdict == Solution::Verdict::Clearable) {
+            EXPECT_TRUE(r.cleared);
+            EXPECT_EQ(r.stock, s.stockLeft);
+        } else {
+            EXPECT_TRUE(r.stuck);
+            EXPECT_EQ(r.points, s.points);
+        }
+        EXPECT_GT(s.states, 0u);
+    }
+}
+
+}  // namespace
