@@ -122,14 +122,14 @@ done
 note "Depends: $depends"
 
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
-for f in usr/bin/brindlow usr/share/brindlow/brindlow-help.html \
+for f in usr/games/brindlow usr/share/brindlow/brindlow-help.html \
     "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
     "usr/share/icons/hicolor/256x256/apps/$app_id.png"; do
     grep -qx "\./$f" <<<"$contents" || fail "the package lacks /$f"
 done
-if grep -v -E '^\./usr/(bin|share)(/|$)|^\./usr/$|^\./$' <<<"$contents" | grep -q .; then
-    fail "the package holds files outside /usr/bin and /usr/share:"$'\n'"$contents"
+if grep -v -E '^\./usr/(games|share)(/|$)|^\./usr/$|^\./$' <<<"$contents" | grep -q .; then
+    fail "the package holds files outside /usr/games and /usr/share:"$'\n'"$contents"
 fi
 note "package contents as expected"
 
@@ -144,7 +144,7 @@ fi
 installed_deb=1
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" \
     >"$tmp/apt.log" 2>&1 || fail "apt-get install failed:"$'\n'"$(cat "$tmp/apt.log")"
-out="$(cd / && run_game /usr/bin/brindlow --check-install)" ||
+out="$(cd / && run_game /usr/games/brindlow --check-install)" ||
     fail "the packaged program does not find its files:"$'\n'"$out"
 grep -qF "help file: /usr/share/brindlow/brindlow-help.html (found)" <<<"$out" ||
     fail "the packaged program uses another help file:"$'\n'"$out"
