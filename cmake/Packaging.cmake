@@ -47,10 +47,18 @@ qt_add_resources(brindlow brindlow_window_icons
 set(BRINDLOW_SCREENSHOT_URL "" CACHE STRING
     "Web (https) URL of data/screenshots/table.png for the AppStream metainfo; empty leaves it out")
 if(BRINDLOW_SCREENSHOT_URL)
+    # The size from the PNG header (width and height at byte 16), so a new
+    # screenshot cannot leave a stale size behind.
+    file(READ ${PROJECT_SOURCE_DIR}/data/screenshots/table.png brindlow_png_size
+         OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING ${brindlow_png_size} 0 8 brindlow_shot_width)
+    string(SUBSTRING ${brindlow_png_size} 8 8 brindlow_shot_height)
+    math(EXPR brindlow_shot_width "0x${brindlow_shot_width}")
+    math(EXPR brindlow_shot_height "0x${brindlow_shot_height}")
     set(BRINDLOW_SCREENSHOTS_XML "  <screenshots>
     <screenshot type=\"default\">
       <caption>The table at the start of a game</caption>
-      <image type=\"source\" width=\"542\" height=\"351\">${BRINDLOW_SCREENSHOT_URL}</image>
+      <image type=\"source\" width=\"${brindlow_shot_width}\" height=\"${brindlow_shot_height}\">${BRINDLOW_SCREENSHOT_URL}</image>
     </screenshot>
   </screenshots>")
 else()
