@@ -41,8 +41,80 @@ qt_add_resources(brindlow brindlow_window_icons
     BASE ${BRINDLOW_ICON_DIR}
     FILES ${brindlow_window_icon_files})
 
+# AppStream takes a screenshot only as a web URL, never as an installed
+# file: with no web home for the game it stays out of the metainfo until one
+# is given here.
+set(BRINDLOW_SCREENSHOT_URL "" CACHE STRING
+    "Web (https) URL of data/screenshots/table.png for the AppStream metainfo; empty leaves it out")
+if(BRINDLOW_SCREENSHOT_URL)
+    # The size from the PNG header (width and height at byte 16), so a new
+    # screenshot cannot leave a stale size behind.
+    file(READ ${PROJECT_SOURCE_DIR}/data/screenshots/table.png brindlow_png_size
+         OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING ${brindlow_png_size} 0 8 brindlow_shot_width)
+    string(SUBSTRING ${brindlow_png_size} 8 8 brindlow_shot_height)
+    math(EXPR brindlow_shot_width "0x${brindlow_shot_width}")
+    math(EXPR brindlow_shot_height "0x${brindlow_shot_height}")
+    set(BRINDLOW_SCREENSHOTS_XML "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The table at the start of a game</caption>
+      <image type=\"source\" width=\"${brindlow_shot_width}\" height=\"${brindlow_shot_height}\">${BRINDLOW_SCREENSHOT_URL}</image>
+    </screenshot>
+  </screenshots>")
+else()
+    set(BRINDLOW_SCREENSHOTS_XML "")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/data/${BRINDLOW_APP_ID}.metainfo.xml @ONLY)
+
+# Debian puts games in /usr/games; a user's or a local install keeps bin/.
+# Decided at install time, since `cmake --install --prefix` may change the
+# prefix after configuring. The program finds its data from either folder:
+# both sit beside share/.
+install(CODE [[
+    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        set(brindlow_bindir games)
+    else()
+        set(brindlow_bindir bin)
+    endif()
+]])
+install(TARGETS brindlow RUNTIME DESTINATION "\${brindlow_bindir}")
+# A stripped install (the package's) also drops the compilers' notes, as
+# Debian's own tools do.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${brindlow_bindir}/brindlow\")
+    endif()
+")
+# Debian builds programs with all relocations bound at start-up.
+target_link_options(brindlow PRIVATE -Wl,-z,relro,-z,now)
+
+# The manual page and the Debian changelog, compressed as Debian wants them:
+# gzip -9n keeps neither name nor time, so each build gives the same bytes.
+set(brindlow_gz_dir ${PROJECT_BINARY_DIR}/data/gz)
+set(brindlow_gz_files "")
+foreach(source brindlow.6 changelog.Debian)
+    add_custom_command(
+        OUTPUT ${brindlow_gz_dir}/${source}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/${source} ${brindlow_gz_dir}/${source}
+        COMMAND gzip -9nf ${brindlow_gz_dir}/${source}
+        DEPENDS ${PROJECT_SOURCE_DIR}/data/${source}
+        COMMENT "Compressing ${source}"
+        VERBATIM)
+    list(APPEND brindlow_gz_files ${brindlow_gz_dir}/${source}.gz)
+endforeach()
+add_custom_target(brindlow_gz_files ALL DEPENDS ${brindlow_gz_files})
+add_dependencies(brindlow brindlow_gz_files)
+install(FILES ${brindlow_gz_dir}/brindlow.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# share/doc/brindlow, not CMAKE_INSTALL_DOCDIR: that one takes the project's
+# capitalised name.
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${brindlow_gz_dir}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brindlow)
+install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brindlow)
+install(FILES ${PROJECT_SOURCE_DIR}/data/screenshots/table.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/brindlow/screenshots)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/${BRINDLOW_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -60,13 +132,18 @@ set(CPACK_PACKAGE_VENDOR "Brindlow developers")
 set(CPACK_PACKAGE_CONTACT "Brindlow developers <dev@brindlow.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "patience card game with seven columns and jokers")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://brindlow.org")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Stage with DESTDIR, so the install rules see the prefix /usr itself.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A Debian revision: the package is not native, its changelog is
+# changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindlow developers <dev@brindlow.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")

@@ -29,7 +29,9 @@ for step in "$@"; do
     DISPLAY="$display" xdotool $step
     sleep 0.3
 done
-DISPLAY="$display" import -window root "$out"
+# BRINDLOW_SHOT=window takes the game's window alone (data/screenshots/).
+target=root; [[ "${BRINDLOW_SHOT:-}" == window ]] && target="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Brindlow' | head -1)"
+DISPLAY="$display" import -window "$target" "$out"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 echo "$out"
