@@ -267,7 +267,9 @@ struct CardArt::Workers {
     std::atomic<int> next{0};
     std::atomic<int> drawn{0};
     std::atomic<int> shapingLeft{kShapingJobs};
-    std::atomic<bool> shaped{false};
+    // Helpers draw once the letters are shaped, or at once when cards are
+    // wanted before the pack is done.
+    std::atomic<bool> helpersGo{false};
     std::atomic<bool> stop{false};
     // Touched by the owning thread only.
     std::vector<std::thread> threads;
@@ -287,8 +289,7 @@ struct CardArt::Workers {
         states[i].notify_all();
         ++drawn;
         if (job < kShapingJobs && shapingLeft.fetch_sub(1) == 1) {
-            shaped = true;
-            shaped.notify_all();
+            letHelpersGo();
         }
     }
 
@@ -301,8 +302,17 @@ struct CardArt::Workers {
     }
 
     void help() {
-        shaped.wait(false);
+        helpersGo.wait(false);
         run();
+    }
+
+    void letHelpersGo() {
+        helpersGo = true;
+        helpersGo.notify_all();
+    }
+
+    bool isDrawn(int job) const {
+        return states[static_cast<std::size_t>(job)].load(std::memory_order_acquire) == kDrawn;
     }
 
     // The job's image, drawn here if no worker has started on it, else
@@ -322,8 +332,7 @@ struct CardArt::Workers {
 
     void halt() {
         stop = true;
-        shaped = true;
-        shaped.notify_all();
+        letHelpersGo();
         for (std::thread& thread : threads) {
             thread.join();
         }
@@ -371,6 +380,13 @@ qreal CardArt::devicePixelRatio() const {
 
 const QPixmap& CardArt::cached(QPixmap& pixmap, int job, bool isFace, int which) {
     if (pixmap.isNull()) {
+        if (workers_ && job >= 0 && !workers_->isDrawn(job)) {
+            // Cards are wanted before the pack is done: nothing is being
+            // built any more that helpers could slow down, and waiting for
+            // the letters would cost more than a font engine per thread.
+            workers_->letHelpersGo();
+            useMoreThreads();
+        }
         QImage drawn = workers_ && job >= 0 ? workers_->take(job) : QImage();
         // The pixmap takes over the image's pixels rather than copying them.
         pixmap = QPixmap::fromImage(drawn.isNull() ? renderImage(ratio_, isFace, which)

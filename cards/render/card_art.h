@@ -40,6 +40,7 @@ class CardArt {
     // Adds helper threads to the background drawing; they start drawing once
     // the first worker has shaped the letters, so the font engines stay on
     // one thread. Does nothing without drawInBackground() or when called again.
+    // face() and back() call it themselves when they find their card undrawn.
     void useMoreThreads();
     // False while background drawing is still going on.
     bool isReady() const;
