@@ -6,6 +6,9 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <utility>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -65,17 +68,29 @@ int checkInstall(const std::string& helpFile) {
     return ok ? 0 : 1;
 }
 
-// The icon as the build drew it into the program's resources; drawn here
-// only when a build left them out.
-QIcon programIcon() {
-    QIcon icon;
+// The icon's images as the build drew them into the program's resources;
+// none when a build left them out. Decoding them is pure image work, so it
+// may run on any thread.
+std::vector<QImage> builtIconImages() {
+    std::vector<QImage> images;
     for (const int size : kWindowIconSizes) {
         const QString path = QStringLiteral(":/icons/%1x%1/apps/%2.png")
                                  .arg(size)
                                  .arg(QStringLiteral(BRINDLOW_APP_ID));
-        if (QFileInfo::exists(path)) {
-            icon.addFile(path, QSize(size, size));
+        QImage image(path);
+        if (image.size() == QSize(size, size)) {
+            images.push_back(std::move(image));
         }
+    }
+    return images;
+}
+
+// The icon from those images, else drawn here. Pixmaps belong to the GUI
+// thread, so this runs there.
+QIcon programIcon(std::vector<QImage> images) {
+    QIcon icon;
+    for (QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }
     if (icon.isNull()) {
         icon.addPixmap(QPixmap::fromImage(cards::programIcon32()));
@@ -100,7 +115,6 @@ int main(int argc, char** argv) {
     // caption must read exactly "Brindlow - NAME".
     QApplication::setApplicationVersion(BRINDLOW_VERSION);
     QApplication::setDesktopFileName(BRINDLOW_APP_ID);
-    QApplication::setWindowIcon(programIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -132,10 +146,19 @@ int main(int argc, char** argv) {
         parser.showVersion();
     }
 
+    // The icon is wanted only when the window is shown, so its images are
+    // decoded while the window is built. (Not before here: the options
+    // above may end the program on the spot.)
+    std::future<std::vector<QImage>> iconImages = std::async(std::launch::async, builtIconImages);
+    const auto setIcon = [&iconImages] {
+        QApplication::setWindowIcon(programIcon(iconImages.get()));
+    };
+
     const std::string helpFile =
         app::locateHelpFile(qEnvironmentVariable("BRINDLOW_HELP_FILE").toStdString(),
                             QApplication::applicationDirPath().toStdString());
     if (parser.isSet(checkOption)) {
+        setIcon();
         return checkInstall(helpFile);
     }
 
@@ -159,6 +182,7 @@ int main(int argc, char** argv) {
         QCoreApplication::exit(failure ? 1 : 0);
     });
 
+    setIcon();
     form.centreOnScreen();
     form.show();
     return QApplication::exec();

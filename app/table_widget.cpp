@@ -23,8 +23,8 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setFixedSize(kClientWidth, kTableHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Table");
-    // The pack is drawn while the player reads the name prompt, so the first
-    // deal finds it ready.
+    // The pack is drawn while the window is built and the player reads the
+    // name prompt, so the first deal finds it ready.
     art(devicePixelRatioF());
 }
 
@@ -126,8 +126,13 @@ void TableWidget::paintTable(QPainter& p) {
 
 void TableWidget::paintEvent(QPaintEvent* /*event*/) {
     pending_ = QRect();
-    QPainter p(this);
-    paintTable(p);
+    {
+        QPainter p(this);
+        paintTable(p);
+    }
+    // The window is on screen: the rest of the pack may take more cores
+    // without holding up its first frame.
+    art(devicePixelRatioF()).useMoreThreads();
 }
 
 void TableWidget::mousePressEvent(QMouseEvent* event) {

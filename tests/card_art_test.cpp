@@ -376,11 +376,39 @@ TEST(CardArtTest, BackgroundDrawingGivesTheSameArt) {
     EXPECT_TRUE(background.isReady());
 }
 
+// Helpers that join the drawing part-way give the same art, and a card taken
+// while they draw is whole.
+TEST(CardArtTest, HelpersJoiningTheDrawingGiveTheSameArt) {
+    CardArt background(2.0);
+    background.drawInBackground();
+    const QImage firstFace = imageOf(background.face(kLastJoker));
+    background.useMoreThreads();
+    background.useMoreThreads();
+    CardArt direct(2.0);
+    EXPECT_EQ(firstFace, imageOf(direct.face(kLastJoker)));
+    for (CardId card : allCards()) {
+        EXPECT_EQ(imageOf(background.face(card)), imageOf(direct.face(card))) << card;
+    }
+    EXPECT_EQ(imageOf(background.back(kTableBack)), imageOf(direct.back(kTableBack)));
+    EXPECT_TRUE(background.isReady());
+}
+
+// Without background drawing there is nothing to help with.
+TEST(CardArtTest, HelpersWithoutBackgroundDrawingDoNothing) {
+    CardArt art(1.0);
+    art.useMoreThreads();
+    EXPECT_TRUE(art.isReady());
+    EXPECT_FALSE(art.face(1).isNull());
+}
+
 // A window closed at once stops its drawing; nothing waits for the pack.
 TEST(CardArtTest, ArtDroppedWhileDrawingStopsCleanly) {
     for (int i = 0; i < 20; ++i) {
         CardArt art(2.0);
         art.drawInBackground();
+        if (i % 2 == 1) {
+            art.useMoreThreads();  // helpers still waiting for the letters
+        }
     }
     SUCCEED();
 }

@@ -208,34 +208,131 @@ QImage renderImage(qreal ratio, bool isFace, int which) {
     return image;
 }
 
+// The background jobs: the table's back, which every deal shows, then the
+// faces. The faces come in an order that shapes every letter the cards use
+// first (ace to king of one suit, then the jokers), so helpers that start
+// after those find the letters shaped and need no font engine of their own.
+// The other backs are drawn only when asked for: the table does not show them.
+constexpr int kBackJob = 0;
+constexpr int kJokerCount = kCardCount - 52;
+constexpr int kJobCount = 1 + kCardCount;
+constexpr int kShapingJobs = 1 + 13 + kJokerCount;
+
+constexpr int slotOfJob(int job) {
+    const int i = job - 1;
+    if (i < 13) {
+        return i;
+    }
+    if (i < 13 + kJokerCount) {
+        return 52 + (i - 13);
+    }
+    return i - kJokerCount;
+}
+
+constexpr int jobOfSlot(int slot) {
+    if (slot < 13) {
+        return slot + 1;
+    }
+    if (slot >= 52) {
+        return 1 + 13 + (slot - 52);
+    }
+    return slot + 1 + kJokerCount;
+}
+
+constexpr bool jobsCoverEverySlotOnce() {
+    for (int slot = 0; slot < kCardCount; ++slot) {
+        const int job = jobOfSlot(slot);
+        if (job <= kBackJob || job >= kJobCount || slotOfJob(job) != slot) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(jobsCoverEverySlotOnce(), "every card is one background job");
+
 }  // namespace
 
-// Each worker takes the next undrawn card until none is left. Every card has
-// its own slot, written by one worker and read only after all have joined.
+// Workers take the next job nobody has claimed until none is left; face()
+// and back() claim a job themselves when they need it before any worker has
+// started on it. A job's image is written by the thread that claimed it and
+// read only once its state says it is drawn.
 struct CardArt::Workers {
-    static constexpr int kJobs = kBackCount + kCardCount;
+    enum State : int { kFree = 0, kClaimed = 1, kDrawn = 2 };
 
-    std::array<QImage, kCardCount> faces;
-    std::array<QImage, kBackCount> backs;
+    explicit Workers(qreal r) : ratio(r) {}
+
+    const qreal ratio;
+    std::array<QImage, kJobCount> images;
+    std::array<std::atomic<int>, kJobCount> states{};
     std::atomic<int> next{0};
-    std::atomic<int> done{0};
+    std::atomic<int> drawn{0};
+    std::atomic<int> shapingLeft{kShapingJobs};
+    // Helpers draw once the letters are shaped, or at once when cards are
+    // wanted before the pack is done.
+    std::atomic<bool> helpersGo{false};
     std::atomic<bool> stop{false};
+    // Touched by the owning thread only.
     std::vector<std::thread> threads;
+    bool helpersStarted = false;
 
-    void run(qreal ratio) {
-        for (int job = next++; job < kJobs && !stop; job = next++) {
-            // Backs first: every deal shows one.
-            if (job < kBackCount) {
-                backs[static_cast<std::size_t>(job)] = renderImage(ratio, false, job + 1);
-            } else {
-                const int slot = job - kBackCount;
-                faces[static_cast<std::size_t>(slot)] = renderImage(ratio, true, cardInSlot(slot));
-            }
-            ++done;
+    bool claim(int job) {
+        int expected = kFree;
+        return states[static_cast<std::size_t>(job)].compare_exchange_strong(
+            expected, kClaimed, std::memory_order_acq_rel);
+    }
+
+    void draw(int job) {
+        const auto i = static_cast<std::size_t>(job);
+        images[i] = job == kBackJob ? renderImage(ratio, false, kTableBack)
+                                    : renderImage(ratio, true, cardInSlot(slotOfJob(job)));
+        states[i].store(kDrawn, std::memory_order_release);
+        states[i].notify_all();
+        ++drawn;
+        if (job < kShapingJobs && shapingLeft.fetch_sub(1) == 1) {
+            letHelpersGo();
         }
     }
 
-    void join() {
+    void run() {
+        for (int job = next++; job < kJobCount && !stop; job = next++) {
+            if (claim(job)) {
+                draw(job);
+            }
+        }
+    }
+
+    void help() {
+        helpersGo.wait(false);
+        run();
+    }
+
+    void letHelpersGo() {
+        helpersGo = true;
+        helpersGo.notify_all();
+    }
+
+    bool isDrawn(int job) const {
+        return states[static_cast<std::size_t>(job)].load(std::memory_order_acquire) == kDrawn;
+    }
+
+    // The job's image, drawn here if no worker has started on it, else
+    // waited for.
+    QImage take(int job) {
+        const auto i = static_cast<std::size_t>(job);
+        if (claim(job)) {
+            draw(job);
+        } else {
+            for (int state = states[i].load(std::memory_order_acquire); state != kDrawn;
+                 state = states[i].load(std::memory_order_acquire)) {
+                states[i].wait(state, std::memory_order_acquire);
+            }
+        }
+        return std::move(images[i]);
+    }
+
+    void halt() {
+        stop = true;
+        letHelpersGo();
         for (std::thread& thread : threads) {
             thread.join();
         }
@@ -247,8 +344,7 @@ CardArt::CardArt(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ? deviceP
 
 CardArt::~CardArt() {
     if (workers_) {
-        workers_->stop = true;
-        workers_->join();
+        workers_->halt();
     }
 }
 
@@ -256,41 +352,45 @@ void CardArt::drawInBackground() {
     if (workers_) {
         return;
     }
-    workers_ = std::make_unique<Workers>();
-    // One core is left to the GUI thread, which builds the window meanwhile;
-    // past four workers the pack is done no sooner.
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1U, 1U, 4U);
-    for (unsigned i = 0; i < count; ++i) {
-        workers_->threads.emplace_back([w = workers_.get(), ratio = ratio_] { w->run(ratio); });
+    workers_ = std::make_unique<Workers>(ratio_);
+    workers_->threads.emplace_back([w = workers_.get()] { w->run(); });
+}
+
+void CardArt::useMoreThreads() {
+    if (!workers_ || workers_->helpersStarted || isReady()) {
+        return;
+    }
+    workers_->helpersStarted = true;
+    // One core is left to the GUI thread; past three threads the pack is
+    // done little sooner, and each thread keeps memory of its own.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int helpers = std::clamp(cores - 2, 0, 2);
+    for (int i = 0; i < helpers; ++i) {
+        workers_->threads.emplace_back([w = workers_.get()] { w->help(); });
     }
 }
 
 bool CardArt::isReady() const {
-    return !workers_ || workers_->done == Workers::kJobs;
-}
-
-void CardArt::collect() {
-    if (!workers_) {
-        return;
-    }
-    workers_->join();
-    drawnFaces_ = std::move(workers_->faces);
-    drawnBacks_ = std::move(workers_->backs);
-    workers_.reset();
+    return !workers_ || workers_->drawn == kJobCount;
 }
 
 qreal CardArt::devicePixelRatio() const {
     return ratio_;
 }
 
-const QPixmap& CardArt::cached(QPixmap& pixmap, QImage& drawn, bool isFace, int which) {
+const QPixmap& CardArt::cached(QPixmap& pixmap, int job, bool isFace, int which) {
     if (pixmap.isNull()) {
-        collect();
+        if (workers_ && job >= 0 && !workers_->isDrawn(job)) {
+            // Cards are wanted before the pack is done: nothing is being
+            // built any more that helpers could slow down, and waiting for
+            // the letters would cost more than a font engine per thread.
+            workers_->letHelpersGo();
+            useMoreThreads();
+        }
+        QImage drawn = workers_ && job >= 0 ? workers_->take(job) : QImage();
         // The pixmap takes over the image's pixels rather than copying them.
         pixmap = QPixmap::fromImage(drawn.isNull() ? renderImage(ratio_, isFace, which)
                                                    : std::move(drawn));
-        drawn = QImage();
         pixmap.setDevicePixelRatio(ratio_);
     }
     return pixmap;
@@ -301,16 +401,15 @@ const QPixmap& CardArt::face(CardId card) {
     if (slot < 0) {
         return none_;
     }
-    const auto i = static_cast<std::size_t>(slot);
-    return cached(faces_[i], drawnFaces_[i], true, card);
+    return cached(faces_[static_cast<std::size_t>(slot)], jobOfSlot(slot), true, card);
 }
 
 const QPixmap& CardArt::back(int design) {
     if (design < 1 || design > kBackCount) {
         design = 1;
     }
-    const auto i = static_cast<std::size_t>(design - 1);
-    return cached(backs_[i], drawnBacks_[i], false, design);
+    return cached(backs_[static_cast<std::size_t>(design - 1)],
+                  design == kTableBack ? kBackJob : -1, false, design);
 }
 
 void CardArt::paintFace(QPainter& p, CardId card, const QRectF& rect) {

@@ -15,11 +15,13 @@ namespace cards {
 // Card faces and backs, drawn with vector paths and kept as pixmaps at the
 // screen's pixel ratio so they stay sharp on high-density displays.
 //
-// Drawing the whole pack takes several milliseconds, so a window starts it on
-// worker threads as soon as it exists (drawInBackground) and it is done while
-// the player is still reading the name prompt. Workers draw into QImages only;
-// the pixmaps are made from them on the thread that owns the CardArt, which
-// must be the GUI thread.
+// Drawing the whole pack takes tens of milliseconds of processor time, so a
+// window starts it on a worker thread as soon as it exists
+// (drawInBackground) and it is done while the player is still reading the
+// name prompt. One worker draws while the window is being built, so that
+// building it is not slowed; once the window is on screen, useMoreThreads()
+// lets others help. Workers draw into QImages only; the pixmaps are made from
+// them on the thread that owns the CardArt, which must be the GUI thread.
 class CardArt {
   public:
     static constexpr int kBackCount = 3;
@@ -31,9 +33,15 @@ class CardArt {
     CardArt(const CardArt&) = delete;
     CardArt& operator=(const CardArt&) = delete;
 
-    // Starts drawing every face and back on worker threads. face() and back()
-    // then wait for those only when they are not drawn yet. Call at most once.
+    // Starts drawing every face and the table's back on a worker thread.
+    // face() and back() then wait only for the card they are asked for, and
+    // draw it themselves when no worker has started on it. Call at most once.
     void drawInBackground();
+    // Adds helper threads to the background drawing; they start drawing once
+    // the first worker has shaped the letters, so the font engines stay on
+    // one thread. Does nothing without drawInBackground() or when called again.
+    // face() and back() call it themselves when they find their card undrawn.
+    void useMoreThreads();
     // False while background drawing is still going on.
     bool isReady() const;
 
@@ -50,14 +58,11 @@ class CardArt {
   private:
     struct Workers;
 
-    // Waits for the workers, if any, and keeps what they drew.
-    void collect();
-    const QPixmap& cached(QPixmap& pixmap, QImage& drawn, bool isFace, int which);
+    // job is the background job drawing this card, or -1 when there is none.
+    const QPixmap& cached(QPixmap& pixmap, int job, bool isFace, int which);
 
     qreal ratio_;
     std::unique_ptr<Workers> workers_;
-    std::array<QImage, kCardCount> drawnFaces_;
-    std::array<QImage, kBackCount> drawnBacks_;
     std::array<QPixmap, kCardCount> faces_;
     std::array<QPixmap, kBackCount> backs_;
     QPixmap none_;
