@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "game/solver_hand.h"
@@ -302,6 +303,197 @@ std::vector<int> Search::line() const {
     return {reversed.rbegin(), reversed.rend()};
 }
 
+// The exact pass over a flat table: count vectors numbered in mixed radix 6,
+// column 1 lowest, so taking a card always lowers the number and walking the
+// numbers downwards meets every parent before its children. Per count vector
+// and source, the most stock and where it came from; no allocation per state.
+class ExactSearch {
+  public:
+    ExactSearch(const Hand& hand, std::int32_t floor);
+
+    bool run(std::uint64_t budget, std::uint64_t& states);
+    std::int32_t best() const { return best_; }
+    std::vector<int> line() const;
+
+  private:
+    static constexpr std::size_t kAllCounts = 279936;  // 6^7
+
+    std::int8_t& stockAt(std::size_t index, int source) {
+        return stock_[index * kSources + static_cast<std::size_t>(source)];
+    }
+    int mostAt(std::size_t index, int* source = nullptr) const {
+        int most = kNone;
+        for (int s = 0; s < kSources; ++s) {
+            const int v = stock_[index * kSources + static_cast<std::size_t>(s)];
+            if (v > most) {
+                most = v;
+                if (source != nullptr) {
+                    *source = s;
+                }
+            }
+        }
+        return most;
+    }
+
+    const Hand& hand_;
+    std::int32_t best_;
+    std::size_t bestIndex_ = 0;
+    bool found_ = false;
+    std::size_t startIndex_ = 0;
+    std::array<std::size_t, kColumnCount + 1> place_{};
+    // Per value class, the value classes that play on it, as bits.
+    std::array<std::uint16_t, 15> playsOn_{};
+    std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
+    std::vector<std::int8_t> stock_;
+    std::vector<std::int8_t> from_;
+};
+
+ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), best_(floor) {
+    std::size_t p = 1;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        place_[static_cast<std::size_t>(c)] = p;
+        startIndex_ += p * static_cast<std::size_t>(countOf(hand.start, c));
+        p *= kRowCount + 1;
+    }
+    for (int v = 0; v < 15; ++v) {
+        const std::int32_t value = v == 14 ? cards::kJokerValue : v;
+        for (int w = 0; w < 15; ++w) {
+            if (canPlay(value, w == 14 ? cards::kJokerValue : w)) {
+                playsOn_[static_cast<std::size_t>(w)] |= static_cast<std::uint16_t>(1u << v);
+            }
+        }
+        std::int8_t last = kNone;
+        for (int s = 0; s <= kStockSize; ++s) {
+            turnedFor_[static_cast<std::size_t>(v)][static_cast<std::size_t>(s)] = last;
+            if (s < hand_.stock && canPlay(value, hand_.stockValue[s + 1])) {
+                last = static_cast<std::int8_t>(s);
+            }
+        }
+    }
+    stock_.assign((startIndex_ + 1) * kSources, kNone);
+    from_.assign((startIndex_ + 1) * kSources, kNone);
+}
+
+bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
+    stockAt(startIndex_, kStart) = static_cast<std::int8_t>(hand_.stock);
+    from_[startIndex_ * kSources] = kStart;
+    Array1<int, kColumnCount> start{};
+    Array1<int, kColumnCount> count{};
+    for (int c = 1; c <= kColumnCount; ++c) {
+        start[c] = countOf(hand_.start, c);
+        count[c] = start[c];
+    }
+    // Value class of each column's bottom card, and of the card last played
+    // from it, at every count.
+    Array1<std::array<int, kRowCount + 2>, kColumnCount> cls{};
+    for (int c = 1; c <= kColumnCount; ++c) {
+        for (int r = 1; r <= kRowCount; ++r) {
+            cls[c][static_cast<std::size_t>(r)] = valueClass(hand_.value[c][r]);
+        }
+    }
+    const int startClass = valueClass(hand_.foundation);
+    std::size_t index = startIndex_;
+    for (;;) {
+        std::array<std::int8_t, kSources> st{};
+        std::memcpy(st.data(), &stock_[index * kSources], kSources);
+        int most = kNone;
+        for (const std::int8_t v : st) {
+            most = std::max<int>(most, v);
+        }
+        if (most != kNone && kClearBase + most > best_) {
+            if (++states > budget) {
+                return false;
+            }
+            std::int32_t points = 0;
+            bool empty = true;
+            for (int c = 1; c <= kColumnCount; ++c) {
+                points += hand_.abovePoints[c][static_cast<std::size_t>(start[c])] -
+                          hand_.abovePoints[c][static_cast<std::size_t>(count[c])];
+                empty = empty && count[c] == 0;
+            }
+            if (empty) {
+                points = kClearBase + most;
+            }
+            if (points > best_) {
+                best_ = points;
+                bestIndex_ = index;
+                found_ = true;
+            }
+            // Per source lying on the foundation, the classes it takes.
+            std::array<std::uint16_t, kSources> takes{};
+            for (int s = 0; s < kSources; ++s) {
+                if (st[static_cast<std::size_t>(s)] != kNone) {
+                    takes[static_cast<std::size_t>(s)] = playsOn_[static_cast<std::size_t>(
+                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s] + 1)])];
+                }
+            }
+            for (int c = 1; c <= kColumnCount; ++c) {
+                if (count[c] == 0) {
+                    continue;
+                }
+                const int x = cls[c][static_cast<std::size_t>(count[c])];
+                std::int8_t stock =
+                    turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
+                std::int8_t from = kTurned;
+                for (int s = 0; s < kSources; ++s) {
+                    if (st[static_cast<std::size_t>(s)] > stock &&
+                        ((takes[static_cast<std::size_t>(s)] >> x) & 1) != 0) {
+                        stock = st[static_cast<std::size_t>(s)];
+                        from = static_cast<std::int8_t>(s);
+                    }
+                }
+                if (stock == kNone) {
+                    continue;
+                }
+                const std::size_t child = index - place_[static_cast<std::size_t>(c)];
+                std::int8_t& slot = stockAt(child, c);
+                if (stock > slot) {
+                    slot = stock;
+                    from_[child * kSources + static_cast<std::size_t>(c)] = from;
+                }
+            }
+        }
+        // The next lower count vector under the start, as an odometer.
+        int c = 1;
+        while (c <= kColumnCount && count[c] == 0) {
+            count[c] = start[c];
+            index += place_[static_cast<std::size_t>(c)] * static_cast<std::size_t>(start[c]);
+            ++c;
+        }
+        if (c > kColumnCount) {
+            return true;
+        }
+        --count[c];
+        index -= place_[static_cast<std::size_t>(c)];
+    }
+}
+
+std::vector<int> ExactSearch::line() const {
+    if (!found_) {
+        return {};
+    }
+    std::size_t n = bestIndex_;
+    int source = 0;
+    int stock = mostAt(n, &source);
+    std::vector<int> reversed;
+    while (source != kStart) {
+        reversed.push_back(source);
+        const std::int8_t from = from_[n * kSources + static_cast<std::size_t>(source)];
+        n += place_[static_cast<std::size_t>(source)];
+        if (from == kTurned) {
+            int parentSource = 0;
+            const int parentMost = mostAt(n, &parentSource);
+            reversed.insert(reversed.end(), static_cast<std::size_t>(parentMost - stock), 0);
+            source = parentSource;
+            stock = parentMost;
+        } else {
+            source = from;
+        }
+    }
+    reversed.insert(reversed.end(), static_cast<std::size_t>(hand_.stock - stock), 0);
+    return {reversed.rbegin(), reversed.rend()};
+}
+
 }  // namespace
 
 Solution solve(const Table& table, SolverLimits limits) {
@@ -311,19 +503,20 @@ Solution solve(const Table& table, SolverLimits limits) {
     if (!first.run(limits.maxStates, s.states)) {
         return s;
     }
-    Search exact(hand, 0, first.best());
+    ExactSearch exact(hand, first.best());
     if (!exact.run(limits.maxStates, s.states)) {
         return s;
     }
-    const Search& found = exact.best() > first.best() ? exact : first;
-    s.line = found.line();
-    if (found.best() >= kClearBase) {
+    const bool exactBetter = exact.best() > first.best();
+    const std::int32_t best = exactBetter ? exact.best() : first.best();
+    s.line = exactBetter ? exact.line() : first.line();
+    if (best >= kClearBase) {
         s.verdict = Solution::Verdict::Clearable;
-        s.stockLeft = found.best() - kClearBase;
+        s.stockLeft = best - kClearBase;
         return s;
     }
     s.verdict = Solution::Verdict::Blocked;
-    s.points = found.best();
+    s.points = best;
     // Carry the line on to the stuck table: whatever still plays scores
     // nothing (the line reached the most points), so any order does.
     Array1<int, kColumnCount> count{};
