@@ -341,8 +341,6 @@ class ExactSearch {
     bool found_ = false;
     std::size_t startIndex_ = 0;
     std::array<std::size_t, kColumnCount + 1> place_{};
-    // Per value class, the value classes that play on it, as bits.
-    std::array<std::uint16_t, 15> playsOn_{};
     std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
     std::vector<std::int8_t> stock_;
     std::vector<std::int8_t> from_;
@@ -357,11 +355,6 @@ ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), be
     }
     for (int v = 0; v < 15; ++v) {
         const std::int32_t value = v == 14 ? cards::kJokerValue : v;
-        for (int w = 0; w < 15; ++w) {
-            if (canPlay(value, w == 14 ? cards::kJokerValue : w)) {
-                playsOn_[static_cast<std::size_t>(w)] |= static_cast<std::uint16_t>(1u << v);
-            }
-        }
         std::int8_t last = kNone;
         for (int s = 0; s <= kStockSize; ++s) {
             turnedFor_[static_cast<std::size_t>(v)][static_cast<std::size_t>(s)] = last;
@@ -419,28 +412,40 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
                 bestIndex_ = index;
                 found_ = true;
             }
-            // Per source lying on the foundation, the classes it takes.
-            std::array<std::uint16_t, kSources> takes{};
+            // Per foundation value class (shifted by one, so that a
+            // neighbour below 0 reads as nothing), the most stock of any
+            // source showing it, packed with that source as 8 stock + source.
+            std::array<int, 17> byClass{};
+            byClass.fill(-1);
             for (int s = 0; s < kSources; ++s) {
-                if (st[static_cast<std::size_t>(s)] != kNone) {
-                    takes[static_cast<std::size_t>(s)] = playsOn_[static_cast<std::size_t>(
-                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s] + 1)])];
+                const int v = st[static_cast<std::size_t>(s)];
+                if (v != kNone) {
+                    const int w =
+                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s] + 1)];
+                    int& slot = byClass[static_cast<std::size_t>(w + 1)];
+                    slot = std::max(slot, v * kSources + s);
                 }
+            }
+            int anyKey = -1;
+            for (const int k : byClass) {
+                anyKey = std::max(anyKey, k);
             }
             for (int c = 1; c <= kColumnCount; ++c) {
                 if (count[c] == 0) {
                     continue;
                 }
                 const int x = cls[c][static_cast<std::size_t>(count[c])];
+                // A joker plays on anything; else a neighbour or a joker.
+                const int key =
+                    x == 14 ? anyKey
+                            : std::max({byClass[static_cast<std::size_t>(x)],
+                                        byClass[static_cast<std::size_t>(x + 2)], byClass[15]});
                 std::int8_t stock =
                     turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
                 std::int8_t from = kTurned;
-                for (int s = 0; s < kSources; ++s) {
-                    if (st[static_cast<std::size_t>(s)] > stock &&
-                        ((takes[static_cast<std::size_t>(s)] >> x) & 1) != 0) {
-                        stock = st[static_cast<std::size_t>(s)];
-                        from = static_cast<std::int8_t>(s);
-                    }
+                if (key >= 0 && key / kSources > stock) {
+                    stock = static_cast<std::int8_t>(key / kSources);
+                    from = static_cast<std::int8_t>(key % kSources);
                 }
                 if (stock == kNone) {
                     continue;
