@@ -50,7 +50,7 @@ constexpr std::int8_t kStart = 0;
 constexpr std::int8_t kTurned = -1;
 constexpr std::int8_t kNone = -1;
 // Count vectors the first pass keeps per level.
-constexpr std::size_t kFirstPassWidth = 48;
+constexpr std::size_t kFirstPassWidth = 24;
 
 int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? 14 : value;
@@ -319,12 +319,12 @@ class ExactSearch {
     static constexpr std::size_t kAllCounts = 279936;  // 6^7
 
     std::int8_t& stockAt(std::size_t index, int source) {
-        return stock_[index * kSources + static_cast<std::size_t>(source)];
+        return data_[index * kRecord + static_cast<std::size_t>(source)];
     }
     int mostAt(std::size_t index, int* source = nullptr) const {
         int most = kNone;
         for (int s = 0; s < kSources; ++s) {
-            const int v = stock_[index * kSources + static_cast<std::size_t>(s)];
+            const int v = data_[index * kRecord + static_cast<std::size_t>(s)];
             if (v > most) {
                 most = v;
                 if (source != nullptr) {
@@ -342,8 +342,10 @@ class ExactSearch {
     std::size_t startIndex_ = 0;
     std::array<std::size_t, kColumnCount + 1> place_{};
     std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
-    std::vector<std::int8_t> stock_;
-    std::vector<std::int8_t> from_;
+    // Per count vector one record: the most stock per source, then where
+    // each came from, side by side so a move touches one cache line.
+    static constexpr std::size_t kRecord = 2 * kSources;
+    std::vector<std::int8_t> data_;
 };
 
 ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), best_(floor) {
@@ -363,13 +365,12 @@ ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), be
             }
         }
     }
-    stock_.assign((startIndex_ + 1) * kSources, kNone);
-    from_.assign((startIndex_ + 1) * kSources, kNone);
+    data_.assign((startIndex_ + 1) * kRecord, kNone);
 }
 
 bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
     stockAt(startIndex_, kStart) = static_cast<std::int8_t>(hand_.stock);
-    from_[startIndex_ * kSources] = kStart;
+    data_[startIndex_ * kRecord + kSources] = kStart;
     Array1<int, kColumnCount> start{};
     Array1<int, kColumnCount> count{};
     for (int c = 1; c <= kColumnCount; ++c) {
@@ -388,7 +389,7 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
     std::size_t index = startIndex_;
     for (;;) {
         std::array<std::int8_t, kSources> st{};
-        std::memcpy(st.data(), &stock_[index * kSources], kSources);
+        std::memcpy(st.data(), &data_[index * kRecord], kSources);
         int most = kNone;
         for (const std::int8_t v : st) {
             most = std::max<int>(most, v);
@@ -454,7 +455,7 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
                 std::int8_t& slot = stockAt(child, c);
                 if (stock > slot) {
                     slot = stock;
-                    from_[child * kSources + static_cast<std::size_t>(c)] = from;
+                    data_[child * kRecord + kSources + static_cast<std::size_t>(c)] = from;
                 }
             }
         }
@@ -483,7 +484,7 @@ std::vector<int> ExactSearch::line() const {
     std::vector<int> reversed;
     while (source != kStart) {
         reversed.push_back(source);
-        const std::int8_t from = from_[n * kSources + static_cast<std::size_t>(source)];
+        const std::int8_t from = data_[n * kRecord + kSources + static_cast<std::size_t>(source)];
         n += place_[static_cast<std::size_t>(source)];
         if (from == kTurned) {
             int parentSource = 0;
