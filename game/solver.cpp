@@ -398,15 +398,14 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
             if (++states > budget) {
                 return false;
             }
-            std::int32_t points = 0;
-            bool empty = true;
-            for (int c = 1; c <= kColumnCount; ++c) {
-                points += hand_.abovePoints[c][static_cast<std::size_t>(start[c])] -
-                          hand_.abovePoints[c][static_cast<std::size_t>(count[c])];
-                empty = empty && count[c] == 0;
-            }
-            if (empty) {
-                points = kClearBase + most;
+            // Points never beat a clear: once one is the floor, skip them.
+            std::int32_t points = kClearBase + most;
+            if (index != 0) {
+                points = 0;
+                for (int c = 1; c <= kColumnCount && best_ < kClearBase; ++c) {
+                    points += hand_.abovePoints[c][static_cast<std::size_t>(start[c])] -
+                              hand_.abovePoints[c][static_cast<std::size_t>(count[c])];
+                }
             }
             if (points > best_) {
                 best_ = points;
