@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "game/solver_hand.h"
@@ -49,7 +50,7 @@ constexpr std::int8_t kStart = 0;
 constexpr std::int8_t kTurned = -1;
 constexpr std::int8_t kNone = -1;
 // Count vectors the first pass keeps per level.
-constexpr std::size_t kFirstPassWidth = 48;
+constexpr std::size_t kFirstPassWidth = 24;
 
 int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? 14 : value;
@@ -302,6 +303,202 @@ std::vector<int> Search::line() const {
     return {reversed.rbegin(), reversed.rend()};
 }
 
+// The exact pass over a flat table: count vectors numbered in mixed radix 6,
+// column 1 lowest, so taking a card always lowers the number and walking the
+// numbers downwards meets every parent before its children. Per count vector
+// and source, the most stock and where it came from; no allocation per state.
+class ExactSearch {
+  public:
+    ExactSearch(const Hand& hand, std::int32_t floor);
+
+    bool run(std::uint64_t budget, std::uint64_t& states);
+    std::int32_t best() const { return best_; }
+    std::vector<int> line() const;
+
+  private:
+    static constexpr std::size_t kAllCounts = 279936;  // 6^7
+
+    std::int8_t& stockAt(std::size_t index, int source) {
+        return data_[index * kRecord + static_cast<std::size_t>(source)];
+    }
+    int mostAt(std::size_t index, int* source = nullptr) const {
+        int most = kNone;
+        for (int s = 0; s < kSources; ++s) {
+            const int v = data_[index * kRecord + static_cast<std::size_t>(s)];
+            if (v > most) {
+                most = v;
+                if (source != nullptr) {
+                    *source = s;
+                }
+            }
+        }
+        return most;
+    }
+
+    const Hand& hand_;
+    std::int32_t best_;
+    std::size_t bestIndex_ = 0;
+    bool found_ = false;
+    std::size_t startIndex_ = 0;
+    std::array<std::size_t, kColumnCount + 1> place_{};
+    std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
+    // Per count vector one record: the most stock per source, then where
+    // each came from, side by side so a move touches one cache line.
+    static constexpr std::size_t kRecord = 2 * kSources;
+    std::vector<std::int8_t> data_;
+};
+
+ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), best_(floor) {
+    std::size_t p = 1;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        place_[static_cast<std::size_t>(c)] = p;
+        startIndex_ += p * static_cast<std::size_t>(countOf(hand.start, c));
+        p *= kRowCount + 1;
+    }
+    for (int v = 0; v < 15; ++v) {
+        const std::int32_t value = v == 14 ? cards::kJokerValue : v;
+        std::int8_t last = kNone;
+        for (int s = 0; s <= kStockSize; ++s) {
+            turnedFor_[static_cast<std::size_t>(v)][static_cast<std::size_t>(s)] = last;
+            if (s < hand_.stock && canPlay(value, hand_.stockValue[s + 1])) {
+                last = static_cast<std::int8_t>(s);
+            }
+        }
+    }
+    data_.assign((startIndex_ + 1) * kRecord, kNone);
+}
+
+bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
+    stockAt(startIndex_, kStart) = static_cast<std::int8_t>(hand_.stock);
+    data_[startIndex_ * kRecord + kSources] = kStart;
+    Array1<int, kColumnCount> start{};
+    Array1<int, kColumnCount> count{};
+    for (int c = 1; c <= kColumnCount; ++c) {
+        start[c] = countOf(hand_.start, c);
+        count[c] = start[c];
+    }
+    // Value class of each column's bottom card, and of the card last played
+    // from it, at every count.
+    Array1<std::array<int, kRowCount + 2>, kColumnCount> cls{};
+    for (int c = 1; c <= kColumnCount; ++c) {
+        for (int r = 1; r <= kRowCount; ++r) {
+            cls[c][static_cast<std::size_t>(r)] = valueClass(hand_.value[c][r]);
+        }
+    }
+    const int startClass = valueClass(hand_.foundation);
+    std::size_t index = startIndex_;
+    for (;;) {
+        std::array<std::int8_t, kSources> st{};
+        std::memcpy(st.data(), &data_[index * kRecord], kSources);
+        int most = kNone;
+        for (const std::int8_t v : st) {
+            most = std::max<int>(most, v);
+        }
+        if (most != kNone && kClearBase + most > best_) {
+            if (++states > budget) {
+                return false;
+            }
+            // Points never beat a clear: once one is the floor, skip them.
+            std::int32_t points = kClearBase + most;
+            if (index != 0) {
+                points = 0;
+                for (int c = 1; c <= kColumnCount && best_ < kClearBase; ++c) {
+                    points += hand_.abovePoints[c][static_cast<std::size_t>(start[c])] -
+                              hand_.abovePoints[c][static_cast<std::size_t>(count[c])];
+                }
+            }
+            if (points > best_) {
+                best_ = points;
+                bestIndex_ = index;
+                found_ = true;
+            }
+            // Per foundation value class (shifted by one, so that a
+            // neighbour below 0 reads as nothing), the most stock of any
+            // source showing it, packed with that source as 8 stock + source.
+            std::array<int, 17> byClass{};
+            byClass.fill(-1);
+            for (int s = 0; s < kSources; ++s) {
+                const int v = st[static_cast<std::size_t>(s)];
+                if (v != kNone) {
+                    const int w =
+                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s] + 1)];
+                    int& slot = byClass[static_cast<std::size_t>(w + 1)];
+                    slot = std::max(slot, v * kSources + s);
+                }
+            }
+            int anyKey = -1;
+            for (const int k : byClass) {
+                anyKey = std::max(anyKey, k);
+            }
+            for (int c = 1; c <= kColumnCount; ++c) {
+                if (count[c] == 0) {
+                    continue;
+                }
+                const int x = cls[c][static_cast<std::size_t>(count[c])];
+                // A joker plays on anything; else a neighbour or a joker.
+                const int key =
+                    x == 14 ? anyKey
+                            : std::max({byClass[static_cast<std::size_t>(x)],
+                                        byClass[static_cast<std::size_t>(x + 2)], byClass[15]});
+                std::int8_t stock =
+                    turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
+                std::int8_t from = kTurned;
+                if (key >= 0 && key / kSources > stock) {
+                    stock = static_cast<std::int8_t>(key / kSources);
+                    from = static_cast<std::int8_t>(key % kSources);
+                }
+                if (stock == kNone) {
+                    continue;
+                }
+                const std::size_t child = index - place_[static_cast<std::size_t>(c)];
+                std::int8_t& slot = stockAt(child, c);
+                if (stock > slot) {
+                    slot = stock;
+                    data_[child * kRecord + kSources + static_cast<std::size_t>(c)] = from;
+                }
+            }
+        }
+        // The next lower count vector under the start, as an odometer.
+        int c = 1;
+        while (c <= kColumnCount && count[c] == 0) {
+            count[c] = start[c];
+            index += place_[static_cast<std::size_t>(c)] * static_cast<std::size_t>(start[c]);
+            ++c;
+        }
+        if (c > kColumnCount) {
+            return true;
+        }
+        --count[c];
+        index -= place_[static_cast<std::size_t>(c)];
+    }
+}
+
+std::vector<int> ExactSearch::line() const {
+    if (!found_) {
+        return {};
+    }
+    std::size_t n = bestIndex_;
+    int source = 0;
+    int stock = mostAt(n, &source);
+    std::vector<int> reversed;
+    while (source != kStart) {
+        reversed.push_back(source);
+        const std::int8_t from = data_[n * kRecord + kSources + static_cast<std::size_t>(source)];
+        n += place_[static_cast<std::size_t>(source)];
+        if (from == kTurned) {
+            int parentSource = 0;
+            const int parentMost = mostAt(n, &parentSource);
+            reversed.insert(reversed.end(), static_cast<std::size_t>(parentMost - stock), 0);
+            source = parentSource;
+            stock = parentMost;
+        } else {
+            source = from;
+        }
+    }
+    reversed.insert(reversed.end(), static_cast<std::size_t>(hand_.stock - stock), 0);
+    return {reversed.rbegin(), reversed.rend()};
+}
+
 }  // namespace
 
 Solution solve(const Table& table, SolverLimits limits) {
@@ -311,19 +508,20 @@ Solution solve(const Table& table, SolverLimits limits) {
     if (!first.run(limits.maxStates, s.states)) {
         return s;
     }
-    Search exact(hand, 0, first.best());
+    ExactSearch exact(hand, first.best());
     if (!exact.run(limits.maxStates, s.states)) {
         return s;
     }
-    const Search& found = exact.best() > first.best() ? exact : first;
-    s.line = found.line();
-    if (found.best() >= kClearBase) {
+    const bool exactBetter = exact.best() > first.best();
+    const std::int32_t best = exactBetter ? exact.best() : first.best();
+    s.line = exactBetter ? exact.line() : first.line();
+    if (best >= kClearBase) {
         s.verdict = Solution::Verdict::Clearable;
-        s.stockLeft = found.best() - kClearBase;
+        s.stockLeft = best - kClearBase;
         return s;
     }
     s.verdict = Solution::Verdict::Blocked;
-    s.points = found.best();
+    s.points = best;
     // Carry the line on to the stuck table: whatever still plays scores
     // nothing (the line reached the most points), so any order does.
     Array1<int, kColumnCount> count{};
