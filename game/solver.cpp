@@ -56,6 +56,25 @@ int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? 14 : value;
 }
 
+// Per card value (a joker as 14) and most stock S: the largest s < S whose
+// Stock[s + 1] that value plays on, or -1.
+using TurnedTable = std::array<std::array<std::int8_t, kStockSize + 1>, 15>;
+
+TurnedTable turnedTable(const Hand& hand) {
+    TurnedTable table{};
+    for (int v = 0; v < 15; ++v) {
+        const std::int32_t value = v == 14 ? cards::kJokerValue : v;
+        std::int8_t last = kNone;
+        for (int s = 0; s <= kStockSize; ++s) {
+            table[static_cast<std::size_t>(v)][static_cast<std::size_t>(s)] = last;
+            if (s < hand.stock && canPlay(value, hand.stockValue[s + 1])) {
+                last = static_cast<std::int8_t>(s);
+            }
+        }
+    }
+    return table;
+}
+
 // One count vector reached: per source, the most stock and where that came
 // from (the parent's source, or kTurned).
 struct Node {
@@ -168,9 +187,7 @@ class Search {
     const Hand& hand_;
     std::size_t width_;
     std::int32_t best_;
-    // Per card value (a joker as 14) and most stock S: the largest s < S
-    // whose Stock[s + 1] that value plays on, or -1.
-    std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
+    TurnedTable turnedFor_{};
     std::vector<Node> nodes_;
     NodeIndex index_;
     std::vector<std::pair<std::int32_t, std::uint32_t>> ranked_;
@@ -180,16 +197,7 @@ class Search {
 
 Search::Search(const Hand& hand, std::size_t width, std::int32_t floor)
     : hand_(hand), width_(width), best_(floor), index_(width == 0) {
-    for (int v = 0; v < 15; ++v) {
-        const std::int32_t value = v == 14 ? cards::kJokerValue : v;
-        std::int8_t last = kNone;
-        for (int s = 0; s <= kStockSize; ++s) {
-            turnedFor_[static_cast<std::size_t>(v)][static_cast<std::size_t>(s)] = last;
-            if (s < hand_.stock && canPlay(value, hand_.stockValue[s + 1])) {
-                last = static_cast<std::int8_t>(s);
-            }
-        }
-    }
+    turnedFor_ = turnedTable(hand_);
 }
 
 bool Search::run(std::uint64_t budget, std::uint64_t& states) {
@@ -341,7 +349,7 @@ class ExactSearch {
     bool found_ = false;
     std::size_t startIndex_ = 0;
     std::array<std::size_t, kColumnCount + 1> place_{};
-    std::array<std::array<std::int8_t, kStockSize + 1>, 15> turnedFor_{};
+    TurnedTable turnedFor_{};
     // Per count vector one record: the most stock per source, then where
     // each came from, side by side so a move touches one cache line.
     static constexpr std::size_t kRecord = 2 * kSources;
@@ -355,16 +363,7 @@ ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), be
         startIndex_ += p * static_cast<std::size_t>(countOf(hand.start, c));
         p *= kRowCount + 1;
     }
-    for (int v = 0; v < 15; ++v) {
-        const std::int32_t value = v == 14 ? cards::kJokerValue : v;
-        std::int8_t last = kNone;
-        for (int s = 0; s <= kStockSize; ++s) {
-            turnedFor_[static_cast<std::size_t>(v)][static_cast<std::size_t>(s)] = last;
-            if (s < hand_.stock && canPlay(value, hand_.stockValue[s + 1])) {
-                last = static_cast<std::int8_t>(s);
-            }
-        }
-    }
+    turnedFor_ = turnedTable(hand_);
     data_.assign((startIndex_ + 1) * kRecord, kNone);
 }
 
