@@ -324,8 +324,6 @@ class ExactSearch {
     std::vector<int> line() const;
 
   private:
-    static constexpr std::size_t kAllCounts = 279936;  // 6^7
-
     std::int8_t& stockAt(std::size_t index, int source) {
         return data_[index * kRecord + static_cast<std::size_t>(source)];
     }
