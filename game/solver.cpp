@@ -52,6 +52,11 @@ constexpr std::int8_t kNone = -1;
 // Count vectors the first pass keeps per level.
 constexpr std::size_t kFirstPassWidth = 24;
 
+// A stored stock count or source as the int it stands for.
+constexpr int asInt(std::int8_t v) {
+    return v;
+}
+
 int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? 14 : value;
 }
@@ -330,7 +335,7 @@ class ExactSearch {
     int mostAt(std::size_t index, int* source = nullptr) const {
         int most = kNone;
         for (int s = 0; s < kSources; ++s) {
-            const int v = data_[index * kRecord + static_cast<std::size_t>(s)];
+            const int v = asInt(data_[index * kRecord + static_cast<std::size_t>(s)]);
             if (v > most) {
                 most = v;
                 if (source != nullptr) {
@@ -350,7 +355,7 @@ class ExactSearch {
     TurnedTable turnedFor_{};
     // Per count vector one record: the most stock per source, then where
     // each came from, side by side so a move touches one cache line.
-    static constexpr std::size_t kRecord = 2 * kSources;
+    static constexpr std::size_t kRecord = std::size_t{2} * kSources;
     std::vector<std::int8_t> data_;
 };
 
@@ -415,11 +420,11 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
             std::array<int, 17> byClass{};
             byClass.fill(-1);
             for (int s = 0; s < kSources; ++s) {
-                const int v = st[static_cast<std::size_t>(s)];
+                const int v = asInt(st[static_cast<std::size_t>(s)]);
                 if (v != kNone) {
                     const int w =
-                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s] + 1)];
-                    int& slot = byClass[static_cast<std::size_t>(w + 1)];
+                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s]) + 1];
+                    int& slot = byClass[static_cast<std::size_t>(w) + 1];
                     slot = std::max(slot, v * kSources + s);
                 }
             }
@@ -436,7 +441,7 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
                 const int key =
                     x == 14 ? anyKey
                             : std::max({byClass[static_cast<std::size_t>(x)],
-                                        byClass[static_cast<std::size_t>(x + 2)], byClass[15]});
+                                        byClass[static_cast<std::size_t>(x) + 2], byClass[15]});
                 std::int8_t stock =
                     turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
                 std::int8_t from = kTurned;
