@@ -30,27 +30,23 @@ constexpr int kBoxOffsetX = 14;
 constexpr int kBoxOffsetY = 227;
 constexpr int kHelpContext = 1000;
 
+// Which file and why, for a failed save; empty for any other error.
+std::string failureDetail(const std::exception& error) {
+    const auto* failed = dynamic_cast<const platform::IniWriteError*>(&error);
+    return failed != nullptr ? failed->detail() : std::string();
+}
+
 // The error box's text: the message with its full stop, then, for a failed
 // save, which file and why.
 std::string errorText(const std::exception& error) {
-    std::string text = std::string(error.what()) + ".";
-    if (const auto* failed = dynamic_cast<const platform::IniWriteError*>(&error)) {
-        if (const std::string detail = failed->detail(); !detail.empty()) {
-            text.append("\n\n").append(detail);
-        }
-    }
-    return text;
+    const std::string detail = failureDetail(error);
+    return std::string(error.what()) + "." + (detail.empty() ? "" : "\n\n" + detail);
 }
 
 // The one line a save that failed without a window leaves on standard error.
 std::string errorLine(const std::exception& error) {
-    std::string line = error.what();
-    if (const auto* failed = dynamic_cast<const platform::IniWriteError*>(&error)) {
-        if (const std::string detail = failed->detail(); !detail.empty()) {
-            line.append(" (").append(detail).append(")");
-        }
-    }
-    return line;
+    const std::string detail = failureDetail(error);
+    return std::string(error.what()) + (detail.empty() ? "" : " (" + detail + ")");
 }
 
 }  // namespace
