@@ -94,7 +94,7 @@ QIcon programIcon(std::vector<QImage> images) {
     }
     if (icon.isNull()) {
         icon.addPixmap(QPixmap::fromImage(cards::programIcon32()));
-        icon.addPixmap(QPixmap::fromImage(cards::programIconLarge(256)));
+        icon.addPixmap(QPixmap::fromImage(cards::programIconLarge(64)));
     }
     return icon;
 }

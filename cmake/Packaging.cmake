@@ -10,8 +10,11 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${PROJECT_BINARY_DIR}/tools)
 # The one list of icon sizes: the drawing tool, the install rules and
 # scripts/checks/install.sh (through the cache) all take it from here.
 set(BRINDLOW_ICON_SIZES 16 24 32 48 64 128 256 CACHE INTERNAL "icon sizes, in pixels")
-# The two the window icon is built from.
-set(BRINDLOW_WINDOW_ICON_SIZES 32 256)
+# The ones the window icon is built from. Small on purpose: every top-level
+# window sends each of its sizes to the X server before it is mapped (a
+# 256-pixel image cost 2 ms per window, prompt included), and launchers and
+# docks take the larger sizes from the icon theme instead.
+set(BRINDLOW_WINDOW_ICON_SIZES 32 64)
 list(JOIN BRINDLOW_WINDOW_ICON_SIZES "," brindlow_window_icon_list)
 target_compile_definitions(brindlow PRIVATE BRINDLOW_WINDOW_ICON_SIZES=${brindlow_window_icon_list})
 set(BRINDLOW_ICON_DIR ${PROJECT_BINARY_DIR}/icons/hicolor)
@@ -34,7 +37,7 @@ set(brindlow_window_icon_files "")
 foreach(size IN LISTS BRINDLOW_WINDOW_ICON_SIZES)
     list(APPEND brindlow_window_icon_files ${BRINDLOW_ICON_DIR}/${size}x${size}/apps/${BRINDLOW_APP_ID}.png)
 endforeach()
-# The window icon is built in too: decoding two small images at start-up is
+# The window icon is built in too: decoding small images at start-up is
 # far cheaper than drawing them before the first frame.
 qt_add_resources(brindlow brindlow_window_icons
     PREFIX "/icons"
