@@ -151,6 +151,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     dialog.adjustSize();
     dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
     edit->setFocus();
+    warmUp_.arm(*edit);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
     }

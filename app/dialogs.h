@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/key_warmup.h"
+
 class QWidget;
 
 namespace app {
@@ -66,6 +68,7 @@ class QtDialogs : public Dialogs {
   private:
     QWidget* parent_;
     bool abandoned_ = false;
+    TextInputWarmUp warmUp_;
 };
 
 }  // namespace app

@@ -18,7 +18,8 @@ case "$mode" in
         ;;
 esac
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
+          fonts-dejavu-core)
 if [[ "$mode" == test ]]; then
     # The tests and benchmarks, and what the checks in scripts/checks/ need.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-tidy-14

@@ -180,6 +180,19 @@ else
         head -n1)" || true
     wm_class=""
     [[ -n "$window" ]] && wm_class="$(DISPLAY="$display" xprop -id "$window" WM_CLASS)"
+    # The first keys typed into the name prompt, a dead key among them, come
+    # out as typed: nothing lost while the compose table loads, and nothing
+    # added by the program's own warm-up key.
+    caption=""
+    prompt="$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name '^User$' |
+        head -n1)" || true
+    if [[ -n "$prompt" ]]; then
+        DISPLAY="$display" xdotool windowfocus --sync "$prompt" key --delay 20 dead_acute e \
+            type --delay 20 lodie
+        DISPLAY="$display" xdotool key --delay 20 Return
+        caption="$(DISPLAY="$display" timeout 10 xdotool search --sync --name '^Brindlow - ' \
+            getwindowname 2>/dev/null | head -n1)" || true
+    fi
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
@@ -192,6 +205,10 @@ else
     grep -qx "StartupWMClass=$class" "$desktop_file" ||
         fail "the window's WM_CLASS class is $class, the desktop entry says $(grep StartupWMClass "$desktop_file")"
     note "window WM_CLASS class $class matches the desktop entry's StartupWMClass"
+    [[ -n "$prompt" ]] || fail "no name prompt came up under Xvfb"
+    [[ "$caption" == "Brindlow - éLODIE" ]] ||
+        fail "typed dead_acute e lodie into the prompt, the caption reads '$caption'"
+    note "keys typed into the prompt (a dead key first) come out as typed"
 fi
 
 # --- a /usr prefix puts the game in games/ -------------------------------------

@@ -1,0 +1,80 @@
+#include "app/key_warmup.h"
+
+#include <xcb/xcb.h>
+#include <QAccessible>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace app {
+
+namespace {
+
+QNativeInterface::QX11Application* x11() {
+    return qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                              : nullptr;
+}
+
+}  // namespace
+
+// Waits for the field to take the focus in an active window: before that
+// the input context would not take the key as meant for a text field.
+class WarmUpOnFocus : public QObject {
+  public:
+    WarmUpOnFocus(QWidget& field, TextInputWarmUp& warmUp)
+        : QObject(&field), field_(&field), warmUp_(warmUp) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == field_ && event->type() == QEvent::FocusIn && field_->isActiveWindow()) {
+            // Once the focus change has been seen through everywhere.
+            QTimer::singleShot(0, field_, [field = field_, &warmUp = warmUp_] {
+                if (field && field->hasFocus()) {
+                    warmUp.run(*field);
+                }
+            });
+            field_->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> field_;
+    TextInputWarmUp& warmUp_;
+};
+
+void TextInputWarmUp::arm(QWidget& field) {
+    if (!done_ && x11() != nullptr) {
+        field.installEventFilter(new WarmUpOnFocus(field, *this));
+    }
+}
+
+void TextInputWarmUp::run(QWidget& field) {
+    QNativeInterface::QX11Application* display = x11();
+    if (done_ || display == nullptr || display->connection() == nullptr ||
+        QAccessible::isActive()) {
+        return;
+    }
+    done_ = true;
+    xcb_connection_t* connection = display->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const auto window = static_cast<xcb_window_t>(field.window()->winId());
+    xcb_key_press_event_t press{};
+    press.response_type = XCB_KEY_PRESS;
+    press.detail = 0;  // no key of any keyboard: no symbol, no text
+    press.time = XCB_CURRENT_TIME;
+    press.root = screen != nullptr ? screen->root : XCB_NONE;
+    press.event = window;
+    press.child = XCB_NONE;
+    press.same_screen = 1;
+    // With no event mask the server hands the event to the client that made
+    // the window, this program, and to nobody else.
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&press));
+    xcb_flush(connection);
+}
+
+}  // namespace app
