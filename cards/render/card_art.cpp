@@ -205,7 +205,10 @@ QImage renderImage(qreal ratio, bool isFace, int which) {
         }
     }
     image.setDevicePixelRatio(ratio);
-    return image;
+    // An image keeps the paint engine it was drawn with, and the engine its
+    // path buffers, for as long as the pixels live: some 15 KB a card, kept
+    // for nothing. A copy has the pixels alone.
+    return image.copy();
 }
 
 // The background jobs: the table's back, which every deal shows, then the
