@@ -136,17 +136,27 @@ def med(rows, key):
 e_map, e_frame, e_mb = med(empty, "mapped_ms"), med(empty, "frame_ms"), med(empty, "peak_mb")
 g_map, g_frame, g_mb = med(game, "mapped_ms"), med(game, "frame_ms"), med(game, "peak_mb")
 
+
+
+def paired(key):
+    """The median of each game run against the empty window's run of the
+    same pair: a slow spell of the machine falls on both of a pair."""
+    ratios = [g[key] / e[key] for e, g in zip(empty, at_once)]
+    ratios += [g[key] / e[key] for e, g in zip(empty, paused)]
+    return statistics.median(ratios)
+
+
 print(f"{phase}: medians of {runs} alternating runs of each (peak = VmHWM at that frame)")
-print(f"{'':40}{'ms':>8}{'x empty':>9}{'peak MB':>9}{'x empty':>9}")
+print(f"{'':40}{'ms':>8}{'x empty':>9}{'paired':>8}{'peak MB':>9}{'x empty':>9}")
 print(f"{'empty window: mapped':40}{e_map:8.1f}{1:9.2f}")
-print(f"{'empty window: first frame':40}{e_frame:8.1f}{1:9.2f}{e_mb:9.1f}{1:9.2f}")
-print(f"{'game: window mapped':40}{g_map:8.1f}{g_map / e_map:9.2f}")
-print(f"{'game: name prompt painted':40}{g_frame:8.1f}{g_frame / e_frame:9.2f}{g_mb:9.1f}"
-      f"{g_mb / e_mb:9.2f}")
+print(f"{'empty window: first frame':40}{e_frame:8.1f}{1:9.2f}{'':8}{e_mb:9.1f}{1:9.2f}")
+print(f"{'game: window mapped':40}{g_map:8.1f}{g_map / e_map:9.2f}{paired('mapped_ms'):8.2f}")
+print(f"{'game: name prompt painted':40}{g_frame:8.1f}{g_frame / e_frame:9.2f}"
+      f"{paired('frame_ms'):8.2f}{g_mb:9.1f}{g_mb / e_mb:9.2f}")
 for label, rows in ((f"Return at once", at_once), (f"Return after {pause_ms} ms", paused)):
     t_ms, t_mb = med(rows, "table_ms"), med(rows, "table_peak_mb")
     low, high = min(r["table_ms"] for r in rows), max(r["table_ms"] for r in rows)
-    print(f"{'game: ' + label + ' -> dealt table':40}{t_ms:8.1f}{'':9}{t_mb:9.1f}"
+    print(f"{'game: ' + label + ' -> dealt table':40}{t_ms:8.1f}{'':17}{t_mb:9.1f}"
           f"{t_mb / e_mb:9.2f}")
     print(f"{'  (min / max)':40}{low:8.1f}{high:9.1f}")
 PY
