@@ -17,6 +17,19 @@ QNativeInterface::QX11Application* x11() {
                               : nullptr;
 }
 
+// Whether key presses go to Qt's own compose context, X11's default: an
+// input method of the desktop (IBus, Fcitx) would be handed the made-up key
+// and has no table to load for it.
+bool composeHandlesKeys() {
+    for (const char* name : {"QT_IM_MODULES", "QT_IM_MODULE"}) {
+        const QString modules = qEnvironmentVariable(name);
+        if (!modules.isEmpty()) {
+            return modules.split(QLatin1Char(';')).constFirst() == QLatin1String("compose");
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Waits for the field to take the focus in an active window: before that
@@ -47,7 +60,7 @@ class WarmUpOnFocus : public QObject {
 };
 
 void TextInputWarmUp::arm(QWidget& field) {
-    if (!done_ && x11() != nullptr) {
+    if (!done_ && x11() != nullptr && composeHandlesKeys()) {
         field.installEventFilter(new WarmUpOnFocus(field, *this));
     }
 }

@@ -13,8 +13,9 @@ namespace app {
 // of a key that has no symbol and no text. The input context takes it as its
 // cue; nothing else acts on such a key.
 //
-// Runs once per program, and only on X11, and never while an assistive
-// technology may be listening to key presses (it would hear the made-up one).
+// Runs once per program, only on X11 with Qt's own compose context (not
+// under a desktop input method), and never while an assistive technology
+// may be listening to key presses (it would hear the made-up one).
 class TextInputWarmUp {
   public:
     // Warms up when field next takes the focus in an active window, unless
