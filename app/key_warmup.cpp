@@ -4,8 +4,6 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace app {
@@ -33,29 +31,27 @@ bool composeHandlesKeys() {
 }  // namespace
 
 // Waits for the field to take the focus in an active window: before that
-// the input context would not take the key as meant for a text field.
+// the input context would not take the key as meant for a text field. The key
+// comes back through the X server, after the focus change has been seen
+// through everywhere.
 class WarmUpOnFocus : public QObject {
   public:
     WarmUpOnFocus(QWidget& field, TextInputWarmUp& warmUp)
-        : QObject(&field), field_(&field), warmUp_(warmUp) {}
+        : QObject(&field), field_(field), warmUp_(warmUp) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == field_ && event->type() == QEvent::FocusIn && field_->isActiveWindow()) {
-            // Once the focus change has been seen through everywhere.
-            QTimer::singleShot(0, field_, [field = field_, &warmUp = warmUp_] {
-                if (field && field->hasFocus()) {
-                    warmUp.run(*field);
-                }
-            });
-            field_->removeEventFilter(this);
+        if (watched == &field_ && event->type() == QEvent::FocusIn && field_.isActiveWindow()) {
+            warmUp_.run(field_);
+            field_.removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
 
   private:
-    QPointer<QWidget> field_;
+    // The filter is the field's child, so the field outlives it.
+    QWidget& field_;
     TextInputWarmUp& warmUp_;
 };
 
