@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/box_icons.h"
 #include "app/name_text.h"
@@ -20,6 +21,10 @@ namespace app {
 namespace {
 
 constexpr int kNameMaxLength = 255;
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
 
 // A message box whose title-bar close button answers Cancel, not the
 // escape button, so "closed" can be told apart from "No".
@@ -115,12 +120,21 @@ DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType typ
     return runBox(parent_, message, type, buttons, &corner);
 }
 
+QtDialogs::~QtDialogs() {
+    delete closedPrompt_.data();
+}
+
 bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt,
                            std::string& value) {
     if (abandoned_) {
         return false;
     }
-    QDialog dialog(parent_);
+    // The closed prompt goes once control is back in the event loop: taking
+    // its window down costs round trips to the server, which the player
+    // would otherwise wait through between Return and the dealt table.
+    const std::unique_ptr<QDialog, DeleteLater> owner(new QDialog(parent_));
+    closedPrompt_ = owner.get();
+    QDialog& dialog = *owner;
     dialog.setObjectName("InputQuery");
     dialog.setWindowTitle(QString::fromStdString(caption));
     auto* layout = new QVBoxLayout(&dialog);

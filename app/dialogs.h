@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "app/key_warmup.h"
@@ -48,11 +49,15 @@ class Dialogs {
     virtual void abandon() = 0;
 };
 
-// The Qt boxes, owned by nobody: each is made for one question.
+// The Qt boxes: each is made for one question.
 class QtDialogs : public Dialogs {
   public:
     // parent: the window the boxes belong to (may be null).
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    // Takes along a closed prompt that the event loop has not yet taken down.
+    ~QtDialogs() override;
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
     void setParent(QWidget* parent) { parent_ = parent; }
 
     DialogResult MessageDlg(const std::string& message, DialogType type,
@@ -69,6 +74,7 @@ class QtDialogs : public Dialogs {
     QWidget* parent_;
     bool abandoned_ = false;
     TextInputWarmUp warmUp_;
+    QPointer<QObject> closedPrompt_;
 };
 
 }  // namespace app

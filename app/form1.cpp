@@ -286,6 +286,9 @@ void TForm1::Timer1Timer() {
         }
         deps_.cards.SetCurrentBack(cards::kTableBack);
         game_->startFirstDeal();
+        // The dealt cards go to the screen first: taking the focus back
+        // waits on the server.
+        table_->repaint();
         // The keys belong to the window: it takes them back from the prompt
         // even where no window manager hands the focus on.
         activateWindow();

@@ -209,6 +209,14 @@ args = [binary] + (["--stay"] + os.environ.get("EMPTY_WINDOW_ARGS", "").split() 
 main_title = "Empty Window" if mode == "empty" else "Brindlow"
 prompt_title = None if mode == "empty" else "User"
 
+# The probe types through the server's test keyboard. The first key a
+# device sends makes the server announce a new keyboard to every client, and
+# Qt reads the whole keymap again (a dozen round trips) before it handles
+# that key. A player's first key comes from the keyboard they have been
+# typing on, so the test keyboard types once before the program starts.
+shift_key = x.XKeysymToKeycode(dpy, 0xFFE1)
+xtst.XTestFakeKeyEvent(dpy, shift_key, 1, 0)
+xtst.XTestFakeKeyEvent(dpy, shift_key, 0, 0)
 x.XSelectInput(dpy, root, SUBSTRUCTURE_NOTIFY)
 x.XSync(dpy, 0)
 start = time.monotonic_ns()

@@ -93,4 +93,30 @@ TEST(DialogLookTest, NamePromptHasPlainOkAndCancel) {
     EXPECT_FALSE(dialogs.InputQuery("User", "Enter your name", name));
 }
 
+// Its window is taken down once control is back in the event loop (not
+// while the player waits for the table), and never outlives the boxes.
+TEST(DialogLookTest, ClosedPromptGoesWithTheEventLoopOrItsOwner) {
+    const auto prompts = [] {
+        int count = 0;
+        for (const QWidget* widget : QApplication::topLevelWidgets()) {
+            count += widget->objectName() == "InputQuery" ? 1 : 0;
+        }
+        return count;
+    };
+    const auto answer = [] {
+        whenTheBoxOpens([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    };
+    std::string name = "ann";
+    {
+        app::QtDialogs dialogs;
+        answer();
+        EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(prompts(), 0);
+        answer();
+        EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
+    }
+    EXPECT_EQ(prompts(), 0);
+}
+
 }  // namespace
