@@ -23,9 +23,8 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setFixedSize(kClientWidth, kTableHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Table");
-    // The pack is drawn while the window is built and the player reads the
-    // name prompt, so the first deal finds it ready.
-    art(devicePixelRatioF());
+    // The pack is drawn from the first frame on (paintEvent), while the
+    // player reads the name prompt.
 }
 
 TableWidget::~TableWidget() = default;
@@ -41,7 +40,7 @@ cards::CardArt& TableWidget::art(qreal ratio) {
 bool TableWidget::event(QEvent* event) {
     // A move to a screen of another pixel ratio: the new art is drawn ahead
     // of the repaint that follows.
-    if (event->type() == QEvent::ScreenChangeInternal) {
+    if (event->type() == QEvent::ScreenChangeInternal && art_) {
         art(devicePixelRatioF());
     }
     return QWidget::event(event);
@@ -130,8 +129,11 @@ void TableWidget::paintEvent(QPaintEvent* /*event*/) {
         QPainter p(this);
         paintTable(p);
     }
-    // The window is on screen: the rest of the pack may take more cores
-    // without holding up its first frame.
+    // The window is on screen, and the pack is drawn now on a few cores, so
+    // that the first deal finds it ready. Not sooner: drawing while the
+    // window is being built slows the building by some milliseconds (the
+    // threads meet in the font database and the allocator), however many
+    // cores there are.
     art(devicePixelRatioF()).useMoreThreads();
 }
 

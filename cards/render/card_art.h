@@ -16,12 +16,11 @@ namespace cards {
 // screen's pixel ratio so they stay sharp on high-density displays.
 //
 // Drawing the whole pack takes tens of milliseconds of processor time, so a
-// window starts it on a worker thread as soon as it exists
-// (drawInBackground) and it is done while the player is still reading the
-// name prompt. One worker draws while the window is being built, so that
-// building it is not slowed; once the window is on screen, useMoreThreads()
-// lets others help. Workers draw into QImages only; the pixmaps are made from
-// them on the thread that owns the CardArt, which must be the GUI thread.
+// window starts it on worker threads once it is on screen (drawInBackground,
+// then useMoreThreads() for helpers) and it is done while the player is
+// still reading the name prompt. Workers draw into QImages only; the pixmaps
+// are made from them on the thread that owns the CardArt, which must be the
+// GUI thread.
 class CardArt {
   public:
     static constexpr int kBackCount = 3;
