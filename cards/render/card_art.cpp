@@ -11,6 +11,7 @@
 
 #include "cards/card_canvas.h"
 #include "cards/render/art_paint.h"
+#include "cards/render/glyph_outlines.h"
 
 namespace cards {
 namespace {
@@ -212,46 +213,31 @@ QImage renderImage(qreal ratio, bool isFace, int which) {
 }
 
 // The background jobs: the table's back, which every deal shows, then the
-// faces. The faces come in an order that shapes every letter the cards use
-// first (ace to king of one suit, then the jokers), so helpers that start
-// after those find the letters shaped and need no font engine of their own.
-// The other backs are drawn only when asked for: the table does not show them.
+// faces in slot order. The other backs are drawn only when asked for: the
+// table does not show them.
 constexpr int kBackJob = 0;
-constexpr int kJokerCount = kCardCount - 52;
 constexpr int kJobCount = 1 + kCardCount;
-constexpr int kShapingJobs = 1 + 13 + kJokerCount;
 
 constexpr int slotOfJob(int job) {
-    const int i = job - 1;
-    if (i < 13) {
-        return i;
-    }
-    if (i < 13 + kJokerCount) {
-        return 52 + (i - 13);
-    }
-    return i - kJokerCount;
+    return job - 1;
 }
 
 constexpr int jobOfSlot(int slot) {
-    if (slot < 13) {
-        return slot + 1;
-    }
-    if (slot >= 52) {
-        return 1 + 13 + (slot - 52);
-    }
-    return slot + 1 + kJokerCount;
+    return slot + 1;
 }
 
-constexpr bool jobsCoverEverySlotOnce() {
-    for (int slot = 0; slot < kCardCount; ++slot) {
-        const int job = jobOfSlot(slot);
-        if (job <= kBackJob || job >= kJobCount || slotOfJob(job) != slot) {
-            return false;
-        }
+// Every text the pack shows, shaped once before any helper starts: a thread
+// that shapes text needs a font engine of its own, which costs memory and
+// milliseconds, so the first worker shapes them all (about 1.5 ms) and the
+// helpers only draw. A text left off here is still shaped when first drawn.
+void shapePackTexts() {
+    for (int rank = 1; rank <= 13; ++rank) {
+        glyphOutline(rankText(rank), false);
     }
-    return true;
+    for (const char* text : {"H", "JOKER", "1", "2", "3"}) {
+        glyphOutline(QString::fromLatin1(text), false);
+    }
 }
-static_assert(jobsCoverEverySlotOnce(), "every card is one background job");
 
 }  // namespace
 
@@ -269,7 +255,6 @@ struct CardArt::Workers {
     std::array<std::atomic<int>, kJobCount> states{};
     std::atomic<int> next{0};
     std::atomic<int> drawn{0};
-    std::atomic<int> shapingLeft{kShapingJobs};
     // Helpers draw once the letters are shaped, or at once when cards are
     // wanted before the pack is done.
     std::atomic<bool> helpersGo{false};
@@ -291,9 +276,6 @@ struct CardArt::Workers {
         states[i].store(kDrawn, std::memory_order_release);
         states[i].notify_all();
         ++drawn;
-        if (job < kShapingJobs && shapingLeft.fetch_sub(1) == 1) {
-            letHelpersGo();
-        }
     }
 
     void run() {
@@ -302,6 +284,12 @@ struct CardArt::Workers {
                 draw(job);
             }
         }
+    }
+
+    void lead() {
+        shapePackTexts();
+        letHelpersGo();
+        run();
     }
 
     void help() {
@@ -356,7 +344,7 @@ void CardArt::drawInBackground() {
         return;
     }
     workers_ = std::make_unique<Workers>(ratio_);
-    workers_->threads.emplace_back([w = workers_.get()] { w->run(); });
+    workers_->threads.emplace_back([w = workers_.get()] { w->lead(); });
 }
 
 void CardArt::useMoreThreads() {
