@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QThreadPool>
 
 namespace app {
@@ -17,21 +16,20 @@ HintSearch::~HintSearch() {
 void HintSearch::start(const game::Table& position,
                        std::function<void(const game::Solution&)> done) {
     const unsigned mine = ++*generation_;
-    running_ = true;
-    QPointer<HintSearch> self(this);
     QThreadPool::globalInstance()->start(
-        [position, mine, generation = generation_, self, done = std::move(done)] {
+        [position, mine, generation = generation_, done = std::move(done)] {
             game::Solution solution = game::solve(position);
             if (generation->load() != mine) {
                 return;  // the table moved on: nobody waits for this one
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, mine, generation, done, solution = std::move(solution)] {
-                    if (self == nullptr || generation->load() != mine) {
+                [mine, generation, done, solution = std::move(solution)] {
+                    // A cancel, a newer search or this object's end moved the
+                    // count on.
+                    if (generation->load() != mine) {
                         return;
                     }
-                    self->running_ = false;
                     done(solution);
                 },
                 Qt::QueuedConnection);
@@ -40,7 +38,6 @@ void HintSearch::start(const game::Table& position,
 
 void HintSearch::cancel() {
     ++*generation_;
-    running_ = false;
 }
 
 }  // namespace app

@@ -22,12 +22,10 @@ class HintSearch : public QObject {
     void start(const game::Table& position, std::function<void(const game::Solution&)> done);
     // The running search's answer, if any, is dropped: the table moved on.
     void cancel();
-    bool running() const { return running_; }
 
   private:
     // Shared with the worker, which may outlive this object.
     std::shared_ptr<std::atomic<unsigned>> generation_;
-    bool running_ = false;
 };
 
 }  // namespace app
