@@ -34,7 +34,8 @@ inline QColor suitColor(Suit suit) {
     return isRedSuit(suit) ? kRed : kInk;
 }
 
-// The suit's outline, centred on the origin, one unit tall.
+// The suit's outline, centred on the origin, one unit tall. The path is the
+// calling thread's own: hand it to no other thread.
 const QPainterPath& suitPath(Suit suit);
 
 // One pip of the given height; flipped pips point down, as on the lower half

@@ -348,14 +348,18 @@ void CardArt::drawInBackground() {
 }
 
 void CardArt::useMoreThreads() {
+    // One core is left to the GUI thread; past three threads the pack is
+    // done little sooner, and each thread keeps memory of its own.
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    useMoreThreads(std::clamp(cores - 2, 0, 2));
+}
+
+void CardArt::useMoreThreads(int helpers) {
     if (!workers_ || workers_->helpersStarted || isReady()) {
         return;
     }
     workers_->helpersStarted = true;
-    // One core is left to the GUI thread; past three threads the pack is
-    // done little sooner, and each thread keeps memory of its own.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int helpers = std::clamp(cores - 2, 0, 2);
+    helpers = std::clamp(helpers, 0, kMaxHelpers);
     for (int i = 0; i < helpers; ++i) {
         workers_->threads.emplace_back([w = workers_.get()] { w->help(); });
     }

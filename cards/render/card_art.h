@@ -41,6 +41,11 @@ class CardArt {
     // one thread. Does nothing without drawInBackground() or when called again.
     // face() and back() call it themselves when they find their card undrawn.
     void useMoreThreads();
+    // The same with a given number of helpers (at most kMaxHelpers) instead
+    // of one fitted to the machine's cores; for checks that need helpers on
+    // any machine.
+    void useMoreThreads(int helpers);
+    static constexpr int kMaxHelpers = 3;
     // False while background drawing is still going on.
     bool isReady() const;
 

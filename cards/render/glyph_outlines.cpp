@@ -1,6 +1,7 @@
 #include "cards/render/glyph_outlines.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -20,8 +21,10 @@ const GlyphOutline& glyphOutline(const QString& text, bool serif) {
         font.setBold(true);
         font.setPixelSize(100);
         font.setStyleStrategy(QFont::PreferOutline);
-        at->second.path.addText(0, 0, font, text);
-        at->second.bounds = at->second.path.boundingRect();
+        QPainterPath path;
+        path.addText(0, 0, font, text);
+        at->second.path = pathData(path);
+        at->second.bounds = path.boundingRect();
     }
     return at->second;
 }

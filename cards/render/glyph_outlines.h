@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
+#include "cards/render/path_data.h"
+
 namespace cards::art {
 
-// Text as a filled outline in bold DejaVu at 100 px, baseline at y = 0.
+// Text as a filled outline in bold DejaVu at 100 px, baseline at y = 0. Kept
+// as plain points (PathData), since it is shared by every drawing thread.
 struct GlyphOutline {
-    QPainterPath path;
+    PathData path;
     QRectF bounds;
 };
 

@@ -4,6 +4,7 @@
 
 #include "cards/render/art_paint.h"
 #include "cards/render/glyph_outlines.h"
+#include "cards/render/path_data.h"
 
 namespace cards::art {
 namespace {
@@ -72,15 +73,21 @@ QPainterPath club() {
     return leaves.simplified().united(stem(3.5, 10)).simplified();
 }
 
-QPainterPath unitPath(const QPainterPath& path) {
-    return QTransform::fromScale(0.01, 0.01).map(path);
+PathData unitPath(const QPainterPath& path) {
+    return pathData(QTransform::fromScale(0.01, 0.01).map(path));
 }
 
 }  // namespace
 
 const QPainterPath& suitPath(Suit suit) {
-    static const std::array<QPainterPath, 4> paths = {unitPath(club()), unitPath(diamond()),
-                                                      unitPath(heart()), unitPath(spade())};
+    // The shapes are worked out once, by whichever thread asks first; each
+    // thread then draws paths of its own made from them (see PathData), kept
+    // so that what a path caches at its first draw serves that thread's
+    // later pips.
+    static const std::array<PathData, 4> shapes = {unitPath(club()), unitPath(diamond()),
+                                                   unitPath(heart()), unitPath(spade())};
+    thread_local const std::array<QPainterPath, 4> paths = {pathOf(shapes[0]), pathOf(shapes[1]),
+                                                            pathOf(shapes[2]), pathOf(shapes[3])};
     return paths[static_cast<std::size_t>(suit)];
 }
 
@@ -98,7 +105,6 @@ void drawSuit(QPainter& p, Suit suit, QPointF centre, qreal height, bool flipped
 QPainterPath fittedText(const QString& text, const QRectF& box, bool serif) {
     const qreal capHeight = glyphOutline(QStringLiteral("H"), serif).bounds.height();
     const GlyphOutline& outline = glyphOutline(text, serif);
-    const QPainterPath& path = outline.path;
     const QRectF& bounds = outline.bounds;
     if (capHeight <= 0 || bounds.isEmpty()) {
         return {};
@@ -112,7 +118,7 @@ QPainterPath fittedText(const QString& text, const QRectF& box, bool serif) {
     QTransform t;
     t.translate(box.center().x() - bounds.center().x() * sx, box.bottom());
     t.scale(sx, sy);
-    return t.map(path);
+    return pathOf(outline.path, t);
 }
 
 void paintBlank(QPainter& p) {
