@@ -24,7 +24,8 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DBRINDLOW_BUILD_BENCH=OFF -DBRINDLOW_WERROR=ON >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DBRINDLOW_BUILD_BENCH=OFF -DBRINDLOW_WERROR=ON \
+    -DBRINDLOW_TEST_TIMEOUT=600 >/dev/null
 cmake --build "$build"
 log="$build/ctest.log"
 if ctest --test-dir "$build" --output-on-failure -j"$(nproc)" >"$log" 2>&1; then
