@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,20 @@ void BM_SolveFirstHand(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolveFirstHand)->Unit(benchmark::kMillisecond);
+
+// As the hint solves: with a cancel question that never says yes.
+void BM_SolveFirstHandCancellable(benchmark::State& state) {
+    std::uint32_t seed = 0;
+    const std::atomic<bool> cancel{false};
+    game::SolverLimits limits;
+    limits.cancelled = [&cancel](std::uint64_t) { return cancel.load(std::memory_order_relaxed); };
+    for (auto _ : state) {
+        const game::Solution s = game::solve(game::firstHandOf(seed), limits);
+        benchmark::DoNotOptimize(s.states);
+        seed = (seed + 1) % 1000;
+    }
+}
+BENCHMARK(BM_SolveFirstHandCancellable)->Unit(benchmark::kMillisecond);
 
 void BM_FirstHandOf(benchmark::State& state) {
     std::uint32_t seed = 0;

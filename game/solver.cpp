@@ -80,6 +80,42 @@ TurnedTable turnedTable(const Hand& hand) {
     return table;
 }
 
+// Counts the states of both passes against limits.maxStates, and asks
+// limits.cancelled at the first state and every kCancelCheckEvery after: a
+// state costs one compare, as a plain budget would.
+class Budget {
+  public:
+    explicit Budget(const SolverLimits& limits)
+        : limits_(limits), checkAt_(limits.cancelled ? 0 : limits.maxStates) {}
+
+    // Counts one more state into states; false once past the budget or
+    // cancelled.
+    bool take(std::uint64_t& states) {
+        if (++states <= checkAt_) [[likely]] {
+            return true;
+        }
+        return check(states);
+    }
+    bool cancelled() const { return cancelled_; }
+
+  private:
+    bool check(std::uint64_t states) {
+        if (states > limits_.maxStates) {
+            return false;
+        }
+        if (limits_.cancelled(states - 1)) {
+            cancelled_ = true;
+            return false;
+        }
+        checkAt_ = std::min(limits_.maxStates, states - 1 + kCancelCheckEvery);
+        return true;
+    }
+
+    const SolverLimits& limits_;
+    std::uint64_t checkAt_;
+    bool cancelled_ = false;
+};
+
 // One count vector reached: per source, the most stock and where that came
 // from (the parent's source, or kTurned).
 struct Node {
@@ -163,8 +199,9 @@ class Search {
     // only the width best of each level.
     Search(const Hand& hand, std::size_t width, std::int32_t floor);
 
-    // False when the budget ran out first; states counts up across passes.
-    bool run(std::uint64_t budget, std::uint64_t& states);
+    // False when the budget ran out or the search was cancelled first;
+    // states counts up across passes.
+    bool run(Budget& budget, std::uint64_t& states);
 
     // The rank of the best line found, at most floor when none beat it.
     std::int32_t best() const { return best_; }
@@ -205,7 +242,7 @@ Search::Search(const Hand& hand, std::size_t width, std::int32_t floor)
     turnedFor_ = turnedTable(hand_);
 }
 
-bool Search::run(std::uint64_t budget, std::uint64_t& states) {
+bool Search::run(Budget& budget, std::uint64_t& states) {
     std::vector<std::uint32_t> level{index_.findOrAdd(hand_.start, nodes_)};
     nodes_[0].stock[kStart] = static_cast<std::int8_t>(hand_.stock);
     nodes_[0].from[kStart] = kStart;
@@ -214,7 +251,7 @@ bool Search::run(std::uint64_t budget, std::uint64_t& states) {
     while (!level.empty()) {
         next.clear();
         for (const std::uint32_t n : level) {
-            if (++states > budget) {
+            if (!budget.take(states)) {
                 return false;
             }
             const Counts counts = nodes_[n].counts;
@@ -324,7 +361,7 @@ class ExactSearch {
   public:
     ExactSearch(const Hand& hand, std::int32_t floor);
 
-    bool run(std::uint64_t budget, std::uint64_t& states);
+    bool run(Budget& budget, std::uint64_t& states);
     std::int32_t best() const { return best_; }
     std::vector<int> line() const;
 
@@ -370,7 +407,7 @@ ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), be
     data_.assign((startIndex_ + 1) * kRecord, kNone);
 }
 
-bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
+bool ExactSearch::run(Budget& budget, std::uint64_t& states) {
     stockAt(startIndex_, kStart) = static_cast<std::int8_t>(hand_.stock);
     data_[startIndex_ * kRecord + kSources] = kStart;
     Array1<int, kColumnCount> start{};
@@ -397,7 +434,7 @@ bool ExactSearch::run(std::uint64_t budget, std::uint64_t& states) {
             most = std::max<int>(most, v);
         }
         if (most != kNone && kClearBase + most > best_) {
-            if (++states > budget) {
+            if (!budget.take(states)) {
                 return false;
             }
             // Points never beat a clear: once one is the floor, skip them.
@@ -503,15 +540,18 @@ std::vector<int> ExactSearch::line() const {
 
 }  // namespace
 
-Solution solve(const Table& table, SolverLimits limits) {
+Solution solve(const Table& table, const SolverLimits& limits) {
     const Hand hand = flatten(table);
     Solution s;
+    Budget budget(limits);
     Search first(hand, kFirstPassWidth, -1);
-    if (!first.run(limits.maxStates, s.states)) {
+    if (!first.run(budget, s.states)) {
+        s.cancelled = budget.cancelled();
         return s;
     }
     ExactSearch exact(hand, first.best());
-    if (!exact.run(limits.maxStates, s.states)) {
+    if (!exact.run(budget, s.states)) {
+        s.cancelled = budget.cancelled();
         return s;
     }
     const bool exactBetter = exact.best() > first.best();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/table.h"
@@ -15,10 +16,19 @@ struct Solution {
     std::int32_t points = 0;   // Blocked: column points the line plays before the table is stuck
     std::vector<int> line;     // the moves in order: 1..7 a column, 0 a stock turn
     std::uint64_t states = 0;  // states visited
+    bool cancelled = false;    // stopped by SolverLimits::cancelled: verdict Unknown
 };
+
+// How many states a search visits between two questions to
+// SolverLimits::cancelled: a few hundred microseconds of search.
+inline constexpr std::uint64_t kCancelCheckEvery = 4096;
 
 struct SolverLimits {
     std::uint64_t maxStates = 20'000'000;
+    // Asked on the solving thread with the states visited so far, before the
+    // first state and then every kCancelCheckEvery states; true ends the
+    // search at once. Empty: never cancelled.
+    std::function<bool(std::uint64_t visited)> cancelled;
 };
 
 // Reads the columns (Cards, Count), Stock[1..StockCount] and FoundationCard
@@ -26,8 +36,8 @@ struct SolverLimits {
 // the most stock (its column points are the same in any order); a hand that
 // cannot be cleared with the line that plays the most column points, carried
 // on until the stock is empty and nothing plays. Unknown once the search
-// passes limits.maxStates. A pure function of its arguments: any thread may
-// call it.
-Solution solve(const Table& table, SolverLimits limits = {});
+// passes limits.maxStates or limits.cancelled says so. A pure function of its
+// arguments (limits.cancelled aside): any thread may call it.
+Solution solve(const Table& table, const SolverLimits& limits = {});
 
 }  // namespace game

@@ -230,9 +230,64 @@ TEST(SolverTest, AnEmptyTableIsClearedWithItsStock) {
 }
 
 TEST(SolverTest, PastTheBudgetItAnswersUnknown) {
-    const Solution s = game::solve(game::firstHandOf(0), {.maxStates = 100});
+    const Solution s = game::solve(game::firstHandOf(0), {.maxStates = 100, .cancelled = {}});
     EXPECT_EQ(s.verdict, Solution::Verdict::Unknown);
     EXPECT_TRUE(s.line.empty());
+    EXPECT_LE(s.states, 101u);
+}
+
+// Cancelled once `after` states are visited, in whichever pass that falls:
+// the search stops at its next question with no answer.
+TEST(SolverTest, ACancelledSearchStopsAtItsNextQuestion) {
+    constexpr std::uint64_t kEvery = game::kCancelCheckEvery;
+    const Table t = game::firstHandOf(0);
+    const std::uint64_t all = game::solve(t).states;
+    ASSERT_GT(all, 8 * kEvery) << "pick a harder hand";
+    for (const std::uint64_t after :
+         {std::uint64_t{0}, std::uint64_t{1}, kEvery, 3 * kEvery + 5, all / 2, all - 2 * kEvery}) {
+        SCOPED_TRACE(after);
+        game::SolverLimits limits;
+        limits.cancelled = [after](std::uint64_t visited) { return visited >= after; };
+        const Solution s = game::solve(t, limits);
+        EXPECT_TRUE(s.cancelled);
+        EXPECT_EQ(s.verdict, Solution::Verdict::Unknown);
+        EXPECT_TRUE(s.line.empty());
+        EXPECT_GE(s.states, after);
+        // Already cancelled: asked before the first state.
+        EXPECT_LE(s.states, after == 0 ? 1 : after + kEvery);
+    }
+}
+
+TEST(SolverTest, ACancelQuestionThatNeverSaysYesChangesNothing) {
+    for (const std::uint32_t seed : {0u, 6u, 27u}) {
+        SCOPED_TRACE(seed);
+        const Table t = game::firstHandOf(seed);
+        const Solution plain = game::solve(t);
+        std::vector<std::uint64_t> asked;
+        game::SolverLimits limits;
+        limits.cancelled = [&asked](std::uint64_t visited) {
+            asked.push_back(visited);
+            return false;
+        };
+        const Solution s = game::solve(t, limits);
+        EXPECT_FALSE(s.cancelled);
+        EXPECT_EQ(s.verdict, plain.verdict);
+        EXPECT_EQ(s.line, plain.line);
+        EXPECT_EQ(s.stockLeft, plain.stockLeft);
+        EXPECT_EQ(s.points, plain.points);
+        EXPECT_EQ(s.states, plain.states);
+        // Asked before the first state, then at every kCancelCheckEvery.
+        ASSERT_FALSE(asked.empty());
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i], i * game::kCancelCheckEvery);
+        }
+        EXPECT_GE(asked.back() + game::kCancelCheckEvery, s.states);
+    }
+    // The budget still ends a search that is never cancelled.
+    game::SolverLimits small{.maxStates = 100, .cancelled = [](std::uint64_t) { return false; }};
+    const Solution s = game::solve(game::firstHandOf(0), small);
+    EXPECT_EQ(s.verdict, Solution::Verdict::Unknown);
+    EXPECT_FALSE(s.cancelled);
     EXPECT_LE(s.states, 101u);
 }
 
