@@ -27,22 +27,33 @@ std::optional<std::uint32_t> seedArgument(const char* text) {
     return value;
 }
 
+// Appended piece by piece: "text" + std::string inserts at the front, which
+// GCC 12 at -O2 takes for an overlapping copy (-Wrestrict).
 std::string solutionLine(std::uint32_t seed, const game::Solution& s) {
     std::string out = std::to_string(seed);
     switch (s.verdict) {
         case game::Solution::Verdict::Clearable:
-            out += " clearable stock-left " + std::to_string(s.stockLeft) + " line";
+            out.append(" clearable stock-left ")
+                .append(std::to_string(s.stockLeft))
+                .append(" line");
             break;
         case game::Solution::Verdict::Blocked:
-            out += " blocked points " + std::to_string(s.points) + " line";
+            out.append(" blocked points ").append(std::to_string(s.points)).append(" line");
             break;
         case game::Solution::Verdict::Unknown:
-            return out + " unknown\n";
+            out.append(" unknown\n");
+            return out;
     }
     for (const int move : s.line) {
-        out += move == 0 ? std::string(" S") : " " + std::to_string(move);
+        out.push_back(' ');
+        if (move == 0) {
+            out.push_back('S');
+        } else {
+            out.append(std::to_string(move));
+        }
     }
-    return out + "\n";
+    out.push_back('\n');
+    return out;
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, DecodedText& decoded) {
         }
     }
     if (bytes.size() % 2 != 0) {
-        decoded.trailing = bytes.substr(bytes.size() - 1);
+        // Pushed, not assigned from a view: GCC 12 at -O2 takes that
+        // assignment for an overlapping copy (-Wrestrict).
+        decoded.trailing.push_back(bytes.back());
     }
 }
 

@@ -60,7 +60,7 @@ std::string expectedLine(std::uint32_t seed) {
         line += " blocked points " + std::to_string(s.points) + " line";
     }
     for (const int m : s.line) {
-        line += m == 0 ? std::string(" S") : " " + std::to_string(m);
+        line.append(" ").append(m == 0 ? "S" : std::to_string(m));
     }
     return line;
 }

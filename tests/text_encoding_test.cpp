@@ -137,8 +137,8 @@ TEST(Windows1252Test, BytesA0ToFFAreTheSameCodePoints) {
         SCOPED_TRACE(b);
         const std::string byte(1, static_cast<char>(b));
         // U+00A0..U+00FF in UTF-8: C2 A0..C2 BF, then C3 80..C3 BF.
-        const std::string utf8 =
-            b < 0xC0 ? "\xC2" + byte : "\xC3" + std::string(1, static_cast<char>(b - 0x40));
+        const std::string utf8 = {static_cast<char>(b < 0xC0 ? 0xC2 : 0xC3),
+                                  static_cast<char>(b < 0xC0 ? b : b - 0x40)};
         const DecodedText decoded = decodeText(byte);
         EXPECT_EQ(decoded.encoding, TextEncoding::Windows1252);
         EXPECT_EQ(hex(decoded.text), hex(utf8));
