@@ -164,7 +164,10 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     layout->addWidget(box);
     dialog.adjustSize();
     dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
-    edit->setFocus();
+    // The field takes the focus as the first focusable widget once the box
+    // is active. Focused before the box is shown, Qt 6.4's Wayland plugin
+    // reads a missing seat at the first paint (a compositor with no input
+    // devices) and crashes.
     warmUp_.arm(*edit);
     if (dialog.exec() != QDialog::Accepted) {
         return false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -91,6 +92,34 @@ TEST(DialogLookTest, NamePromptHasPlainOkAndCancel) {
 
     whenTheBoxOpens([](QWidget* box) { box->findChild<QPushButton*>("Cancel")->click(); });
     EXPECT_FALSE(dialogs.InputQuery("User", "Enter your name", name));
+}
+
+// Once the box is up its field has the focus with the offered name selected,
+// so keys sent to the window replace the name. The box hands the focus out
+// itself: a field focused before its box shows crashes Qt 6.4 on a Wayland
+// compositor without a seat.
+TEST(DialogLookTest, NamePromptFocusesItsFieldWithTheNameSelected) {
+    app::QtDialogs dialogs;
+    bool active = false;
+    bool fieldFocused = false;
+    whenTheBoxOpens([&](QWidget* box) {
+        active = QTest::qWaitForWindowActive(box);
+        auto* field = box->findChild<QLineEdit*>();
+        fieldFocused = field != nullptr && QApplication::focusWidget() == field;
+        if (!active || !fieldFocused) {
+            box->close();
+            return;
+        }
+        for (const char key : {'b', 'o', 'b'}) {
+            QTest::keyClick(box->windowHandle(), key);
+        }
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    std::string name = "ann";
+    EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(fieldFocused);
+    EXPECT_EQ(name, "bob");
 }
 
 // Its window is taken down once control is back in the event loop (not
