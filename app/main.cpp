@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/help_popup.h"
+#include "app/program_options.h"
 #include "app/signal_closer.h"
 #include "app/solve_command.h"
 #include "cards/card_store.h"
@@ -24,22 +26,34 @@ namespace {
 // The icon images built into the program (cmake/Packaging.cmake).
 constexpr int kWindowIconSizes[] = {BRINDLOW_WINDOW_ICON_SIZES};
 
-// Whether the command line asks only for a report or the help text. These
-// open no window, so they must work where there is no display at all (over
-// ssh, in a package build): QApplication would abort there looking for one.
+// Whether the command line holds one of the program's options. Each asks
+// only for a report or the help text and opens no window, so it must work
+// where there is no display at all (over ssh, in a package build):
+// QApplication would abort there looking for one.
 bool opensNoWindow(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
             break;  // the rest are not options
         }
-        for (const char* option :
-             {"--check-install", "--help", "--help-all", "-h", "--version", "-v"}) {
-            if (std::strcmp(argv[i], option) == 0) {
+        for (const app::ProgramOption& option : app::kProgramOptions) {
+            const bool named = argument.starts_with("--") && argument.substr(2) == option.name;
+            const bool lettered = !option.letter.empty() && argument.starts_with('-') &&
+                                  argument.substr(1) == option.letter;
+            // --solve=5 is the parser's other spelling of --solve 5.
+            const bool withValue = !option.valueName.empty() && argument.starts_with("--") &&
+                                   argument.substr(2).starts_with(option.name) &&
+                                   argument.substr(2 + option.name.size()).starts_with('=');
+            if (named || lettered || withValue) {
                 return true;
             }
         }
     }
     return false;
+}
+
+QString qtString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // --check-install: tells whether this copy finds its help file and the icons
@@ -117,15 +131,21 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(BRINDLOW_APP_ID);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Brindlow, a patience card game.\n\n"
-        "brindlow --solve SEED [LAST]: print the best play of the first hand of each seed\n"
-        "(a millisecond of the day, 0 to 86399999), one line per seed, then exit.");
+    parser.setApplicationDescription("Brindlow, a patience card game.");
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption checkOption(
-        "check-install", "Report whether the help file and the icons are found, then exit.");
-    parser.addOption(checkOption);
+    for (const app::ProgramOption& option : app::kProgramOptions) {
+        if (option.description.empty()) {
+            continue;  // one of Qt's, added just above
+        }
+        QStringList names;
+        if (!option.letter.empty()) {
+            names << qtString(option.letter);
+        }
+        names << qtString(option.name);
+        parser.addOption(
+            QCommandLineOption(names, qtString(option.description), qtString(option.valueName)));
+    }
     // A launcher or a habit may pass something this version does not know:
     // the game still opens, and says what it ignored.
     const QStringList arguments = QApplication::arguments();
@@ -145,6 +165,10 @@ int main(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         parser.showVersion();
     }
+    // --solve anywhere but first: not run, but not a window either.
+    if (parser.isSet(QStringLiteral("solve"))) {
+        return app::solveCommand(argc, argv);
+    }
 
     // The icon is wanted only when the window is shown, so its images are
     // decoded while the window is built. (Not before here: the options
@@ -157,7 +181,7 @@ int main(int argc, char** argv) {
     const std::string helpFile =
         app::locateHelpFile(qEnvironmentVariable("BRINDLOW_HELP_FILE").toStdString(),
                             QApplication::applicationDirPath().toStdString());
-    if (parser.isSet(checkOption)) {
+    if (parser.isSet(QStringLiteral("check-install"))) {
         setIcon();
         return checkInstall(helpFile);
     }

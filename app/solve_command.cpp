@@ -61,7 +61,8 @@ std::string solutionLine(std::uint32_t seed, const game::Solution& s) {
 int solveCommand(int argc, char** argv) {
     const std::optional<std::uint32_t> first = argc >= 3 ? seedArgument(argv[2]) : std::nullopt;
     const std::optional<std::uint32_t> last = argc == 4 ? seedArgument(argv[3]) : first;
-    if (argc < 3 || argc > 4 || !first || !last || *last < *first) {
+    const bool leads = argc >= 2 && std::strcmp(argv[1], "--solve") == 0;
+    if (!leads || argc < 3 || argc > 4 || !first || !last || *last < *first) {
         std::fprintf(stderr,
                      "usage: brindlow --solve SEED [LAST] (seeds 0 to %u, LAST not below SEED)\n",
                      kLastSeed);

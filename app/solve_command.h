@@ -9,8 +9,8 @@ namespace app {
 //   SEED blocked points N line M1 M2 ...
 //   SEED unknown
 // a move being a column 1..7 or S for a stock turn. Returns 0; on bad
-// arguments prints a usage line on standard error and returns 2. argv[1]
-// is "--solve". Opens no window and needs no display.
+// arguments, --solve not being argv[1] among them, prints a usage line on
+// standard error and returns 2. Opens no window and needs no display.
 int solveCommand(int argc, char** argv);
 
 }  // namespace app

@@ -17,6 +17,10 @@ namespace platform {
 // A real statistics file is well under a kilobyte; anything past this is not
 // one, and reading it whole would only cost memory.
 inline constexpr off_t kMaxProfileFileSize = off_t{4} << 20;
+// Why a save that would make a file past that size is refused: it would be
+// the last save that file ever took.
+inline constexpr std::string_view kTooLargeToSave =
+    "The file would grow past 4 MB, the largest statistics file that can be read";
 
 enum class LoadResult { Loaded, Missing, Refused };
 

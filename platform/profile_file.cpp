@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -107,6 +108,12 @@ WriteStatus ProfileFile::update(const Merge& merge) {
         // A name the code page has no letters for: the whole file becomes
         // UTF-8, which still reads back every name as it was.
         bytes = std::move(updated);
+    }
+    // Past the read limit the file could never be read again: every player
+    // would show no games and every later save would fail. The old file
+    // stays, and the games stay held for a save that fits.
+    if (bytes.size() > static_cast<std::size_t>(kMaxProfileFileSize)) {
+        return failed(std::string(kTooLargeToSave));
     }
     // The rename would get past a read-only file's permission bits; the
     // player who made it read-only meant it to stay as it is.

@@ -56,7 +56,8 @@ class ProfileSnapshot {
 // A symbolic link is followed and stays a link; the file's permission bits,
 // owner and group are kept, and a file without write permission is not
 // written. Anything but a regular file, or a file too large to be a
-// statistics file, reads as missing and is never written.
+// statistics file, reads as missing and is never written; a write that would
+// make the file too large to read is refused and leaves it as it was.
 class ProfileFile {
   public:
     // ops: the calls its writes make; they must outlive the object.

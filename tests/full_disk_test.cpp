@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_store.h"
 #include "platform/ini_file.h"
 #include "platform/write_ops.h"
 #include "records/records.h"
@@ -196,6 +197,53 @@ TEST(FullDiskTest, KeysWrittenTogetherAreStoredTogetherOrNotAtAll) {
     EXPECT_EQ(stored(path, "ADA", "games"), "1");
     EXPECT_EQ(stored(path, "ADA", "total"), "60");
     EXPECT_EQ(stored(path, "ZED", "total"), "90");
+}
+
+// A file the size limit lets in must stay readable after any save: a save
+// that would make it larger is refused, names the file, and keeps it.
+TEST(FullDiskTest, ASaveThatWouldPassTheReadLimitIsRefusedAndTheFileKept) {
+    const std::size_t limit = static_cast<std::size_t>(platform::kMaxProfileFileSize);
+    // How many bytes one game's save adds to kOld.
+    std::size_t growth = 0;
+    {
+        TempDir dir;
+        const std::string path = dir.file("brindlow.ini");
+        writeAll(path, kOld);
+        Session s(path);
+        ASSERT_EQ(s.saveError(), "");
+        growth = static_cast<std::size_t>(fs::file_size(path)) - kOld.size();
+    }
+    for (const std::size_t over : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(over == 0 ? "saved file exactly at the limit" : "one byte past it");
+        TempDir dir;
+        const std::string path = dir.file("brindlow.ini");
+        // A comment line fills the file up to just under the limit.
+        const std::string before =
+            kOld + "; " + std::string(limit - growth + over - kOld.size() - 4, 'z') + "\r\n";
+        writeAll(path, before);
+        Session s(path);
+        if (over == 0) {
+            EXPECT_EQ(s.saveError(), "");
+            EXPECT_EQ(fs::file_size(path), limit);
+            expectEverythingSaved(path);
+            continue;
+        }
+        try {
+            s.records.saveRecords();
+            ADD_FAILURE() << "the save went through";
+        } catch (const platform::IniWriteError& e) {
+            EXPECT_EQ(e.what(), kSaveError);
+            EXPECT_EQ(e.detail(), path + ": " + std::string(platform::kTooLargeToSave));
+        }
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(stored(path, "ZED", "games"), "3") << "every player still reads";
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+
+        // Once the player makes room, the held game is saved.
+        writeAll(path, kOld);
+        EXPECT_EQ(s.saveError(), "");
+        expectEverythingSaved(path);
+    }
 }
 
 // A small file system of its own, mounted in a mount namespace of this

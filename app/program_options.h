@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace app {
+
+// One option of the command line.
+struct ProgramOption {
+    std::string_view name;       // after two dashes
+    std::string_view letter;     // after one dash; empty when there is none
+    std::string_view valueName;  // what follows the option; empty when nothing
+    // Empty for the help and version options: Qt adds those, with its text.
+    std::string_view description;
+};
+
+// Every option the program takes, in the order --help lists them; main.cpp
+// registers them all, so --help cannot leave one out. Each prints something
+// and exits without a window, so each works where there is no display.
+// (--help-all adds Qt's own options, such as --platform, which work too.)
+inline constexpr std::array kProgramOptions = {
+    ProgramOption{"help", "h", "", ""},
+    ProgramOption{"help-all", "", "", ""},
+    ProgramOption{"version", "v", "", ""},
+    ProgramOption{"check-install", "", "",
+                  "Report whether the help file and the icons are found, then exit."},
+    // Taken first on the line only, before Qt starts; see solve_command.h.
+    ProgramOption{"solve", "", "SEED [LAST]",
+                  "Print the best play of the first hand of each seed from SEED to LAST "
+                  "(just SEED without LAST), one line per seed, then exit. A seed is a "
+                  "millisecond of the day, 0 to 86399999. Must come first."},
+};
+
+}  // namespace app

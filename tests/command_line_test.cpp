@@ -1,0 +1,146 @@
+// The program's options as a shell with no display meets them: --help lists
+// exactly the options of app/program_options.h, and each of them is taken
+// without a word on standard error.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program_options.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with arguments (already quoted for the shell), no
+// display and its own runtime folder, so that all it says is its own.
+Ran runProgram(const std::string& arguments) {
+    const testing_support::TempDir dir;
+    const std::string errFile = dir / "stderr";
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
+        "XDG_RUNTIME_DIR=" + BRINDLOW_RUNTIME_DIR + " " + BRINDLOW_PROGRAM + " " + arguments +
+        " 2>" + errFile;
+    Ran run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ostringstream err;
+    err << std::ifstream(errFile).rdbuf();
+    run.err = err.str();
+    return run;
+}
+
+// The left column of each option line of a help text: "-h, --help",
+// "--solve <SEED [LAST]>".
+std::vector<std::string> listedOptions(const std::string& help) {
+    std::vector<std::string> listed;
+    std::istringstream in(help);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("  -")) {
+            const std::size_t gap = line.find("  ", 2);
+            listed.push_back(line.substr(2, gap == std::string::npos ? gap : gap - 2));
+        }
+    }
+    return listed;
+}
+
+// How the help text shows an option of the table.
+std::string shown(const app::ProgramOption& option) {
+    std::string text;
+    if (!option.letter.empty()) {
+        text.append("-").append(option.letter).append(", ");
+    }
+    text.append("--").append(option.name);
+    if (!option.valueName.empty()) {
+        text.append(" <").append(option.valueName).append(">");
+    }
+    return text;
+}
+
+TEST(CommandLineTest, HelpListsEveryOptionOfTheProgram) {
+    std::vector<std::string> expected;
+    for (const app::ProgramOption& option : app::kProgramOptions) {
+        expected.push_back(shown(option));
+    }
+    const Ran help = runProgram("--help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(listedOptions(help.out), expected) << help.out;
+    for (const app::ProgramOption& option : app::kProgramOptions) {
+        if (option.description.empty()) {
+            continue;  // Qt's own text
+        }
+        // Qt wraps the text: its first word is enough to tell it is there.
+        const std::string_view firstWord =
+            option.description.substr(0, option.description.find(' '));
+        EXPECT_NE(help.out.find(firstWord), std::string::npos) << option.name;
+    }
+
+    // --help-all: the same first, then Qt's own (--platform and the like).
+    const Ran all = runProgram("--help-all");
+    ASSERT_EQ(all.status, 0) << all.err;
+    const std::vector<std::string> listed = listedOptions(all.out);
+    ASSERT_GT(listed.size(), expected.size()) << all.out;
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + expected.size()), expected);
+    EXPECT_NE(all.out.find("--platform"), std::string::npos);
+}
+
+TEST(CommandLineTest, EveryOptionIsTakenQuietlyWithoutADisplay) {
+    // A value each option that takes one is given here.
+    const std::map<std::string_view, std::string> sampleValue = {{"solve", "7"}};
+    for (const app::ProgramOption& option : app::kProgramOptions) {
+        std::string value;
+        if (!option.valueName.empty()) {
+            const auto sample = sampleValue.find(option.name);
+            if (sample == sampleValue.end()) {
+                ADD_FAILURE() << "no sample value for --" << option.name;
+                continue;
+            }
+            value = std::string(" ").append(sample->second);
+        }
+        std::vector<std::string> spellings = {std::string("--").append(option.name)};
+        if (!option.letter.empty()) {
+            spellings.push_back(std::string("-").append(option.letter));
+        }
+        for (const std::string& spelling : spellings) {
+            const Ran run = runProgram(spelling + value);
+            // 1 is --check-install finding the build tree without the
+            // installed icons; an abort or a crash gives neither.
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << spelling << ": " << run.status;
+            EXPECT_NE(run.out, "") << spelling;
+            EXPECT_EQ(run.err, "") << spelling;
+        }
+    }
+}
+
+TEST(CommandLineTest, SolveAnywhereButFirstGetsTheUsageLine) {
+    for (const char* arguments : {"--check-install --solve 7", "--solve=7", "--solve=7 8"}) {
+        const Ran run = runProgram(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+        EXPECT_TRUE(run.err.starts_with("usage: brindlow --solve SEED [LAST]")) << run.err;
+    }
+}
+
+}  // namespace
