@@ -13,6 +13,9 @@
 #                     bar and a line of text, nothing for the bare window)
 #   WINDOW_MANAGER    the window manager (default: the first of openbox,
 #                     matchbox-window-manager, xfwm4 found; "none" skips it)
+#   XVFB_DISPLAY      the display number for the private Xvfb, as 99 or :99
+#                     (default: the first free one); startup.sh stops if
+#                     that display is taken
 #
 #   PAUSE_MS          how long the "player" reads the prompt before Return
 #                     (default 300)
@@ -38,6 +41,12 @@ EMPTY_WINDOW_BIN=${EMPTY_WINDOW_BIN:-$(dirname "$BRINDLOW_BIN")/../bench/empty_w
 RUNS=${RUNS:-5}
 PAUSE_MS=${PAUSE_MS:-300}
 PROBE=$(dirname "$0")/startup_probe.py
+XVFB_DISPLAY=${XVFB_DISPLAY:-}
+XVFB_DISPLAY=${XVFB_DISPLAY#:}
+if [[ -n $XVFB_DISPLAY && ! $XVFB_DISPLAY =~ ^[0-9]+$ ]]; then
+    echo "startup.sh: XVFB_DISPLAY must be a display number, such as 99 or :99" >&2
+    exit 2
+fi
 export EMPTY_WINDOW_ARGS=${EMPTY_WINDOW_ARGS---shape}
 
 for bin in "$BRINDLOW_BIN" "$EMPTY_WINDOW_BIN"; do
@@ -69,15 +78,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number once it accepts clients.
+# Xvfb takes the display asked for, else picks a free one, and writes its
+# number once it accepts clients.
+xvfb_display=()
+if [[ -n $XVFB_DISPLAY ]]; then
+    xvfb_display=(":$XVFB_DISPLAY")
+fi
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "${xvfb_display[@]}" -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp \
+    >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
 for _ in $(seq 100); do
     if read -r -t 0.1 -u "$display_fd" display && [[ -n $display ]]; then
         break
     fi
+    # Gone already: the display asked for is taken, say.
+    kill -0 "$xvfb_pid" 2>/dev/null || break
 done
 exec {display_fd}>&-
 if [[ -z $display ]]; then
@@ -166,7 +183,7 @@ report() {
         "$work/$2-paused.jsonl" "$RUNS" "$PAUSE_MS"
 }
 
-echo "baseline: empty_window --stay $EMPTY_WINDOW_ARGS"
+echo "baseline: empty_window --stay $EMPTY_WINDOW_ARGS (Xvfb display :$display)"
 run_pairs bare
 report "no window manager" bare
 
