@@ -161,6 +161,8 @@ games and the average score of every player are kept, with one high score.")
 # and the window needs a Qt platform plugin; the program links neither.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-qpa-plugins")
+# Without it a Wayland desktop runs the game through XWayland, when it has one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

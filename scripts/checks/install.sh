@@ -240,6 +240,7 @@ for dep in fonts-dejavu-core qt6-qpa-plugins libqt6widgets6 libqt6gui6 libc6; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 note "Depends: $depends"
+[[ "$(field Recommends)" == *qt6-wayland* ]] || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in usr/games/brindlow usr/share/brindlow/brindlow-help.html \
