@@ -33,8 +33,11 @@ struct FileDescriptor {
     }
 };
 
-// A temporary file's name: ".", the file's name, "." and then
-// kTempSuffixLength of kLetters.
+// A temporary file's name: ".", the file's name, kTempMarker and then
+// kTempSuffixLength of kLetters. The marker is what tells a save's leftover
+// from a player's own ".brindlow.ini.backup", which the clean-up must never
+// take for one.
+constexpr std::string_view kTempMarker = ".brindlow-save-";
 constexpr std::string_view kLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kTempSuffixLength = 6;
@@ -57,7 +60,7 @@ int createTemporary(const std::string& folder, const std::string& name, WriteOps
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = folder;
-        tempPath.append("/.").append(name).append(".");
+        tempPath.append("/.").append(name).append(kTempMarker);
         for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
             tempPath.push_back(kLetters[pick(random)]);
         }
@@ -100,8 +103,9 @@ void syncFolder(const std::string& folder) {
 enum class Replaced { Done, Failed, NotHere };
 
 // Temporary file, flush, rename: readers see the old file or the new one,
-// never a torn one. NotHere: the folder takes no new file, or the old
-// file's owner could not be given to the new one; nothing was changed.
+// never a torn one. NotHere: the folder takes no new file, the old file's
+// owner could not be given to the new one, or the old file cannot be renamed
+// over (a mount point); nothing was changed.
 Replaced replaceAtomically(const std::string& target, std::string_view bytes,
                            const struct stat* old, WriteOps& ops, std::string& reason) {
     const auto [folder, name] = splitFolder(target);
@@ -142,7 +146,16 @@ Replaced replaceAtomically(const std::string& target, std::string_view bytes,
     }
     const int closed = ::close(temp.fd);
     temp.fd = -1;
-    if (closed != 0 || ops.rename(tempPath, target) != 0) {
+    if (closed != 0) {
+        return fail(Replaced::Failed);
+    }
+    if (ops.rename(tempPath, target) != 0) {
+        // A file mounted on its own (as a container binds one in) or across
+        // a mount boundary cannot be renamed over, only written where it is.
+        if (old != nullptr && (errno == EBUSY || errno == EXDEV)) {
+            ::unlink(tempPath.c_str());
+            return Replaced::NotHere;
+        }
         return fail(Replaced::Failed);
     }
     syncFolder(folder);
@@ -150,8 +163,10 @@ Replaced replaceAtomically(const std::string& target, std::string_view bytes,
 }
 
 // Rewrites an existing file where it is. Not atomic, which is why it is only
-// the way out when the folder takes no new file; on a failure it puts the
-// old bytes back as best it can.
+// the way out when the file cannot be replaced; it still runs under the
+// save's lock on the file just read and merged, checks that it is that very
+// file, flushes before it reports success, and on a failure puts the old
+// bytes back as best it can. A crash in the middle can tear it.
 bool rewriteInPlace(const std::string& target, std::string_view bytes, const struct stat& old,
                     std::string_view oldBytes, WriteOps& ops, std::string& reason) {
     FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -377,7 +392,8 @@ void removeTemporaries(const std::string& folder, const std::string& name, bool 
     if (dir == nullptr) {
         return;
     }
-    const std::string prefix = "." + name + ".";
+    std::string prefix = ".";
+    prefix.append(name).append(kTempMarker);
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view entryName = entry->d_name;

@@ -81,14 +81,16 @@ class SaveLock {
 std::string lockFileName(std::string_view name);
 
 // Removes the temporary files earlier saves of this file left when they were
-// killed. allAges: the caller holds the lock, so no save is running and
-// every one is litter; otherwise only old ones go.
+// killed, recognised by the marked name only a save gives them; no other
+// file is touched. allAges: the caller holds the lock, so no save is running
+// and every one is litter; otherwise only old ones go.
 void removeTemporaries(const std::string& folder, const std::string& name, bool allAges);
 
 // Stores bytes as the new contents of target. A new file, or one in a folder
 // that takes new files, is replaced atomically (temporary file, flush,
 // rename), keeping its mode, owner and group. Where that cannot be done (the
-// folder is read-only, or the owner could not be kept) an existing file is
+// folder is read-only, the owner could not be kept, or the rename is refused
+// with EBUSY or EXDEV, as for a file mounted on its own) an existing file is
 // written in place (rewritten, cut to length, flushed) instead. old: the
 // existing file as loaded, or null for a new one.
 bool storeFile(const std::string& target, std::string_view bytes, const LoadedFile* old,

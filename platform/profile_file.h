@@ -41,7 +41,8 @@ class ProfileSnapshot {
 // case, first duplicate wins, any line-end style read, every other byte kept
 // on write). Each write replaces the file atomically, so a crash or a full
 // disk leaves either the old or the new file, never a torn one; only where
-// the folder takes no new file is an existing file rewritten in place.
+// the file cannot be replaced (the folder takes no new file, or the file is
+// a mount point of its own) is an existing file rewritten in place.
 //
 // Writes hold an exclusive lock (a lock file beside the file) from the read
 // to the replacement, so saves from several programs at once follow each

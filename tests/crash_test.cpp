@@ -173,7 +173,8 @@ TEST(CrashTest, KilledWhileSavingLeavesOldOrNewCountsNeverAMix) {
 }
 
 // Kills leave temporary files behind; a later save, holding the lock that
-// every save takes, clears them all away however fresh, and nothing else.
+// every save takes, clears them all away however fresh, and nothing else:
+// the player's own files named like them stay.
 TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
     TempDir dir;
     const std::string path = dir.file("brindlow.ini");
@@ -185,11 +186,18 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
             ASSERT_EQ(::utime(dir.file(name).c_str(), &twoHoursAgo), 0);
         }
     };
-    make(".brindlow.ini.Ab3xQ9", true);   // left by a killed save
-    make(".brindlow.ini.Zz0aB1", false);  // killed a moment ago
-    make(".brindlow.ini.toolong", true);  // not a name a save makes
-    make(".stats.ini.Ab3xQ9", true);      // another file's
-    make("brindlow.ini.Ab3xQ9", true);    // no leading dot
+    make(".brindlow.ini.brindlow-save-Ab3xQ9", true);   // left by a killed save
+    make(".brindlow.ini.brindlow-save-Zz0aB1", false);  // killed a moment ago
+    make(".brindlow.ini.brindlow-save-toolong", true);  // not a name a save makes
+    make(".stats.ini.brindlow-save-Ab3xQ9", true);      // another file's
+    make("brindlow.ini.brindlow-save-Ab3xQ9", true);    // no leading dot
+    // The player's own copies, named as one might name them.
+    const std::vector<std::string> players = {".brindlow.ini.backup", ".brindlow.ini.old123",
+                                              ".brindlow.ini.Ab3xQ9",
+                                              ".brindlow.ini.brindlow-save-"};
+    for (const std::string& name : players) {
+        make(name, true);
+    }
 
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
@@ -198,9 +206,15 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
     records.RecordGame(kScore);
     records.saveRecords();
 
-    EXPECT_EQ(testing_support::entriesOf(dir.path()),
-              (std::vector<std::string>{".brindlow.ini.toolong", ".stats.ini.Ab3xQ9",
-                                        "brindlow.ini", "brindlow.ini.Ab3xQ9"}));
+    std::vector<std::string> kept = players;
+    kept.insert(kept.end(),
+                {".brindlow.ini.brindlow-save-toolong", ".stats.ini.brindlow-save-Ab3xQ9",
+                 "brindlow.ini", "brindlow.ini.brindlow-save-Ab3xQ9"});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(testing_support::entriesOf(dir.path()), kept);
+    for (const std::string& name : players) {
+        EXPECT_EQ(readAll(dir.file(name)), "[game]\r\nhigh=") << name;
+    }
 }
 
 }  // namespace

@@ -164,6 +164,36 @@ TEST(FullDiskTest, AFailedStepOfTheReplacementKeepsTheOldFile) {
     }
 }
 
+// A file that cannot be renamed over (mounted on its own, or across a mount
+// boundary) is written where it is, with nothing left beside it.
+TEST(FullDiskTest, ARenameRefusedForAMountPointWritesTheFileInPlace) {
+    for (const int error : {EBUSY, EXDEV}) {
+        SCOPED_TRACE(std::strerror(error));
+        TempDir dir;
+        const std::string path = dir.file("brindlow.ini");
+        writeAll(path, kOld);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        Session s(path);
+        {
+            FailingOps failing(FailingOps::Step::Rename, error);
+            const testing_support::SwitchableWriteOps::Fault installed(s.ops, failing);
+            EXPECT_EQ(s.saveError(), "");
+            expectEverythingSaved(path);
+            // A second save merges into what the first wrote.
+            s.records.RecordGame(1);
+            EXPECT_EQ(s.saveError(), "");
+        }
+        EXPECT_EQ(stored(path, "ADA", "games"), "2");
+        EXPECT_EQ(stored(path, "ADA", "total"), "61");
+        EXPECT_EQ(stored(path, "ZED", "total"), "90");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written where it is";
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+    }
+}
+
 // Counts the replacements, and lets them all through.
 class CountingOps : public platform::WriteOps {
   public:
@@ -246,13 +276,14 @@ TEST(FullDiskTest, ASaveThatWouldPassTheReadLimitIsRefusedAndTheFileKept) {
     }
 }
 
-// A small file system of its own, mounted in a mount namespace of this
-// process only, so nothing outlives the test even if it dies.
-class TinyFileSystem {
+// A mount in a mount namespace of this process only, so nothing outlives the
+// test even if it dies: a small file system of its own (source "tmpfs"), or
+// a file or folder bound onto another.
+class PrivateMount {
   public:
-    explicit TinyFileSystem(const std::string& where) : where_(where) {
+    PrivateMount(const std::string& source, const std::string& where) : where_(where) {
         if (::geteuid() != 0) {
-            why_ = "needs root to mount a tmpfs";
+            why_ = "needs root to mount";
             return;
         }
         if (::unshare(CLONE_NEWNS) != 0 ||
@@ -260,19 +291,23 @@ class TinyFileSystem {
             why_ = std::string("no private mount namespace: ") + std::strerror(errno);
             return;
         }
-        if (::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
-            why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        const bool made =
+            source == "tmpfs"
+                ? ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0
+                : ::mount(source.c_str(), where.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!made) {
+            why_ = "cannot mount " + source + ": " + std::strerror(errno);
             return;
         }
         mounted_ = true;
     }
-    ~TinyFileSystem() {
+    ~PrivateMount() {
         if (mounted_) {
             ::umount2(where_.c_str(), MNT_DETACH);
         }
     }
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+    PrivateMount(const PrivateMount&) = delete;
+    PrivateMount& operator=(const PrivateMount&) = delete;
 
     bool mounted() const { return mounted_; }
     const std::string& why() const { return why_; }
@@ -304,7 +339,7 @@ void fill(const std::string& path) {
 
 TEST(FullDiskTest, AFullFileSystemKeepsTheOldFileUntilThereIsRoom) {
     TempDir dir;
-    TinyFileSystem tiny(dir.path());
+    PrivateMount tiny("tmpfs", dir.path());
     if (!tiny.mounted()) {
         GTEST_SKIP() << "a full disk needs a tiny file system here: " << tiny.why()
                      << "; the injected failures above cover the same paths";
@@ -321,6 +356,26 @@ TEST(FullDiskTest, AFullFileSystemKeepsTheOldFileUntilThereIsRoom) {
     fs::remove(dir.file("filler"));
     EXPECT_EQ(s.saveError(), "");
     expectEverythingSaved(path);
+}
+
+// A statistics file bound in on its own, as a container mounts one: the
+// save writes through the mount into the file outside.
+TEST(FullDiskTest, ABindMountedFileIsSaved) {
+    TempDir outside;
+    writeAll(outside.file("stats.ini"), kOld);
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    writeAll(path, "");
+    PrivateMount bound(outside.file("stats.ini"), path);
+    if (!bound.mounted()) {
+        GTEST_SKIP() << "a single-file mount needs a private mount here: " << bound.why()
+                     << "; the injected EBUSY above covers the same path";
+    }
+    Session s(path);
+    EXPECT_EQ(s.saveError(), "");
+    expectEverythingSaved(path);
+    expectEverythingSaved(outside.file("stats.ini"));
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
 }
 
 // Runs body where permission bits count: as is for an ordinary user; as
