@@ -11,10 +11,12 @@
 namespace app {
 
 void TForm1::buildKeys() {
-    const auto bind = [this](std::initializer_list<QKeySequence> keys, auto handler) {
+    const auto bind = [this](std::initializer_list<QKeySequence> keys, auto handler,
+                             bool autoRepeat = true) {
         for (const QKeySequence& key : keys) {
             auto* shortcut = new QShortcut(key, this);
             shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setAutoRepeat(autoRepeat);
             connect(shortcut, &QShortcut::activated, this, handler);
         }
     };
@@ -40,7 +42,10 @@ void TForm1::buildKeys() {
     bind({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { New1Click(); });
     bind({QKeySequence(Qt::Key_F1)}, [this] { Help1Click(); });
     bind({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { Exit1Click(); });
-    bind({QKeySequence(Qt::Key_H)}, [this] { showHint(); });
+    // A held H would start the search over thirty times a second, taking
+    // the mark away each time before it is found again.
+    const auto hint = [this] { showHint(); };
+    bind({QKeySequence(Qt::Key_H)}, hint, false);
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -11,21 +10,40 @@
 namespace app {
 
 // Runs the solver for the hint off the GUI thread, so a hard hand never
-// freezes the window; the answer comes back on the GUI thread.
+// freezes the window; the answer comes back on the GUI thread. One search at
+// a time: a start while one runs stops it and waits its turn, and only the
+// newest such start is kept.
 class HintSearch : public QObject {
   public:
+    // How a position is searched; called on a pool thread.
+    using Solver = std::function<game::Solution(const game::Table&, const game::SolverLimits&)>;
+
     explicit HintSearch(QObject* parent = nullptr);
+    // Searches with solver rather than game::solve.
+    explicit HintSearch(Solver solver, QObject* parent = nullptr);
+    // Cancels: a running search stops within a few milliseconds, on its own
+    // thread, and nothing of it reaches done.
     ~HintSearch() override;
 
     // Searches position; done runs on the GUI thread with the answer unless
-    // the search was cancelled or another started first.
+    // the search was cancelled or another started first. done is copied to
+    // the search's thread and may be destroyed there.
     void start(const game::Table& position, std::function<void(const game::Solution&)> done);
-    // The running search's answer, if any, is dropped: the table moved on.
+    // Stops the running search and drops the one waiting, if any: the table
+    // moved on.
     void cancel();
 
+    // Searches begun so far: each start() begins at most one, and none while
+    // another still runs.
+    int searchesBegun() const;
+
   private:
+    struct Request;
+    struct Shared;
+    static void work(const std::shared_ptr<Shared>& shared, Request request);
+
     // Shared with the worker, which may outlive this object.
-    std::shared_ptr<std::atomic<unsigned>> generation_;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace app

@@ -1,15 +1,22 @@
 // The hint's wall time on the real window: from the H key to the mark
-// painted, over the first tables of many deals.
+// painted, over the first tables of many deals; and what hints cancelled at
+// once (the table moved on, or H pressed again) still cost the machine.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "app/form1.h"
+#include "app/hint_search.h"
 #include "app/table_widget.h"
 #include "cards/card_store.h"
+#include "game/hand.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,6 +64,68 @@ void BM_HintKeyToMark(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HintKeyToMark)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double peakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// 200 hints on first hands, each cancelled right after its start, then
+// everything they left running waited for: the CPU seconds the whole process
+// spent from the first start until the pool is idle again. The peak RSS
+// counter is the process's peak so far; run this benchmark on its own
+// (--benchmark_filter=Cancelled) for it to mean this benchmark's peak.
+void BM_CancelledHints(benchmark::State& state) {
+    constexpr int kHints = 200;
+    std::uint32_t seed = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        app::HintSearch hint;
+        const double before = processCpuSeconds();
+        for (int i = 0; i < kHints; ++i) {
+            hint.start(game::firstHandOf(seed++ * 7919 % 86'400'000), [](const game::Solution&) {});
+            hint.cancel();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        cpu += processCpuSeconds() - before;
+    }
+    state.counters["cpu_ms_per_200"] =
+        benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
+    state.counters["peak_rss_MB"] = benchmark::Counter(peakRssMegabytes());
+}
+BENCHMARK(BM_CancelledHints)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// As above, but each hint is cancelled 2 ms after its start, mid-search, as
+// when the player moves on before the answer is in.
+void BM_HintsCancelledMidSearch(benchmark::State& state) {
+    constexpr int kHints = 200;
+    std::uint32_t seed = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        app::HintSearch hint;
+        const double before = processCpuSeconds();
+        for (int i = 0; i < kHints; ++i) {
+            hint.start(game::firstHandOf(seed++ * 7919 % 86'400'000), [](const game::Solution&) {});
+            QThread::msleep(2);
+            hint.cancel();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        cpu += processCpuSeconds() - before;
+    }
+    state.counters["cpu_ms_per_200"] =
+        benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
+    state.counters["peak_rss_MB"] = benchmark::Counter(peakRssMegabytes());
+}
+BENCHMARK(BM_HintsCancelledMidSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

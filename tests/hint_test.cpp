@@ -1,11 +1,24 @@
 // The hint on the real window: H marks the card the solver's best line plays
 // next, or says that no line clears the hand; it changes nothing, and the
-// next press or key takes the mark away.
+// next press or key takes the mark away. Under it, the search runs one at a
+// time off the GUI thread, and a cancelled one stops.
 
 #include <gtest/gtest.h>
 #include <QAccessible>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "app/hint_search.h"
+#include "game/hand.h"
 #include "game/solver.h"
 #include "tests/support/positions.h"
 #include "tests/support/window_fixture.h"
@@ -112,6 +125,220 @@ TEST(HintTest, AnAnswerForATableThatMovedOnIsDropped) {
     QTest::qWait(300);
     QCoreApplication::processEvents();
     EXPECT_FALSE(marked(w));
+}
+
+TEST(HintTest, AHeldKeyKeepsTheHintItFound) {
+    WindowFixture w(false);
+    started(w);
+    pressKey(w, Qt::Key_H);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
+    const QRect mark = w.tableWidget()->markRect();
+    // The key's auto-repeat, as the window system sends it: a new search
+    // would take the mark away at once.
+    for (int i = 0; i < 30; ++i) {
+        qt_handleKeyEvent(w.form->windowHandle(), QEvent::KeyPress, Qt::Key_H, Qt::NoModifier,
+                          QStringLiteral("h"), true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(marked(w)) << i;
+        EXPECT_EQ(w.tableWidget()->markRect(), mark);
+    }
+    qt_handleKeyEvent(w.form->windowHandle(), QEvent::KeyRelease, Qt::Key_H, Qt::NoModifier,
+                      QStringLiteral("h"));
+    // A fresh press still asks again.
+    pressKey(w, Qt::Key_H);
+    EXPECT_FALSE(marked(w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
+}
+
+// A stand-in for the solver that holds every search until let go, and
+// counts the searches.
+class HeldSolver {
+  public:
+    game::Solution solve(const game::Table& t, const game::SolverLimits& limits) {
+        std::unique_lock lock(mutex_);
+        ++entered_;
+        mostInside_ = std::max(mostInside_, ++inside_);
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+        game::Solution s;
+        s.cancelled = limits.cancelled(0);
+        sawCancel_.push_back(s.cancelled);
+        s.verdict =
+            s.cancelled ? game::Solution::Verdict::Unknown : game::Solution::Verdict::Clearable;
+        s.points = t.FoundationCard;  // tells the positions apart
+        --inside_;
+        return s;
+    }
+    bool waitEntered(int n) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= n; });
+    }
+    void letGo() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int entered() {
+        const std::lock_guard lock(mutex_);
+        return entered_;
+    }
+    int mostInside() {
+        const std::lock_guard lock(mutex_);
+        return mostInside_;
+    }
+    std::vector<bool> sawCancel() {
+        const std::lock_guard lock(mutex_);
+        return sawCancel_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int entered_ = 0;
+    int inside_ = 0;
+    int mostInside_ = 0;
+    std::vector<bool> sawCancel_;
+};
+
+// The solver held by held, which the search's thread may keep past the test.
+app::HintSearch::Solver heldBy(const std::shared_ptr<HeldSolver>& held) {
+    return [held](const game::Table& t, const game::SolverLimits& limits) {
+        return held->solve(t, limits);
+    };
+}
+
+game::Table numbered(int n) {
+    game::Table t;
+    t.FoundationCard = n;
+    return t;
+}
+
+// Until every search has ended and its answer, if any, is delivered.
+void settle() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+struct Script {
+    std::string steps;  // 's' a start (numbered 1, 2, ... in order), 'c' a cancel
+    std::vector<int> answers;
+    int begun;
+};
+
+std::string repeated(const std::string& part, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += part;
+    }
+    return all;
+}
+
+class HintSearchScriptTest : public testing::TestWithParam<Script> {};
+
+// Every step after the first start comes while that search is held: the
+// starts queue as one, the newest, and a cancel drops the one queued.
+TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
+    const Script& script = GetParam();
+    ASSERT_EQ(script.steps.front(), 's');
+    auto held = std::make_shared<HeldSolver>();
+    app::HintSearch hint(heldBy(held));
+    std::vector<int> answers;
+    bool onGuiThread = true;
+    int starts = 0;
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+        if (script.steps[i] == 'c') {
+            hint.cancel();
+        } else {
+            hint.start(numbered(++starts), [&](const game::Solution& s) {
+                answers.push_back(s.points);
+                onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+            });
+        }
+        if (i == 0) {
+            ASSERT_TRUE(held->waitEntered(1));
+        }
+    }
+    EXPECT_EQ(hint.searchesBegun(), 1);
+    held->letGo();
+    settle();
+    EXPECT_EQ(answers, script.answers);
+    EXPECT_TRUE(onGuiThread);
+    EXPECT_EQ(hint.searchesBegun(), script.begun);
+    EXPECT_EQ(held->entered(), script.begun);
+    EXPECT_EQ(held->mostInside(), 1);
+    // The held search was told to stop by whatever came after it.
+    ASSERT_FALSE(held->sawCancel().empty());
+    EXPECT_EQ(held->sawCancel().front(), script.steps.size() > 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HintSearchScriptTest,
+                         testing::Values(Script{"s", {1}, 1}, Script{"sc", {}, 1},
+                                         Script{"ss", {2}, 2}, Script{"ssc", {}, 1},
+                                         Script{"sscs", {3}, 2}, Script{"scs", {2}, 2},
+                                         Script{"s" + repeated("s", 60), {61}, 2},
+                                         Script{"s" + repeated("sc", 30) + "s", {32}, 2}));
+
+TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATime) {
+    struct Counts {
+        std::atomic<int> inside{0};
+        std::atomic<int> mostInside{0};
+    };
+    auto counts = std::make_shared<Counts>();
+    app::HintSearch hint([counts](const game::Table& t, const game::SolverLimits& limits) {
+        const int now = ++counts->inside;
+        int most = counts->mostInside.load();
+        while (now > most && !counts->mostInside.compare_exchange_weak(most, now)) {
+        }
+        game::Solution s = game::solve(t, limits);
+        --counts->inside;
+        return s;
+    });
+    constexpr int kStarts = 100;
+    const auto handOf = [](int i) {
+        return game::firstHandOf(static_cast<std::uint32_t>(i) * 7919u % 86'400'000u);
+    };
+    std::vector<std::pair<int, game::Solution>> answers;
+    for (int i = 0; i < kStarts; ++i) {
+        hint.start(handOf(i),
+                   [&answers, i](const game::Solution& s) { answers.emplace_back(i, s); });
+        if (i % 3 == 1) {
+            hint.cancel();
+        }
+    }
+    settle();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, kStarts - 1);
+    const game::Solution expected = game::solve(handOf(kStarts - 1));
+    EXPECT_EQ(answers[0].second.verdict, expected.verdict);
+    EXPECT_EQ(answers[0].second.line, expected.line);
+    EXPECT_EQ(counts->mostInside.load(), 1);
+    EXPECT_GE(hint.searchesBegun(), 1);
+    EXPECT_LE(hint.searchesBegun(), kStarts);
+}
+
+TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) {
+    auto held = std::make_shared<HeldSolver>();
+    bool answered = false;
+    {
+        app::HintSearch hint(heldBy(held));
+        hint.start(numbered(1), [&answered](const game::Solution&) { answered = true; });
+        ASSERT_TRUE(held->waitEntered(1));
+        hint.start(numbered(2), [&answered](const game::Solution&) { answered = true; });
+    }
+    held->letGo();
+    settle();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(held->entered(), 1);
+    EXPECT_EQ(held->sawCancel(), std::vector<bool>{true});
+
+    // The real solver, ended mid-search.
+    {
+        app::HintSearch hint;
+        hint.start(game::firstHandOf(0), [&answered](const game::Solution&) { answered = true; });
+    }
+    settle();
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace
