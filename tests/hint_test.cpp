@@ -272,12 +272,12 @@ TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
     EXPECT_EQ(held->sawCancel().front(), script.steps.size() > 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, HintSearchScriptTest,
-                         testing::Values(Script{"s", {1}, 1}, Script{"sc", {}, 1},
-                                         Script{"ss", {2}, 2}, Script{"ssc", {}, 1},
-                                         Script{"sscs", {3}, 2}, Script{"scs", {2}, 2},
-                                         Script{"s" + repeated("s", 60), {61}, 2},
-                                         Script{"s" + repeated("sc", 30) + "s", {32}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HintSearchScriptTest,
+    testing::Values(Script{"s", {1}, 1}, Script{"sc", {}, 1}, Script{"ss", {2}, 2},
+                    Script{"ssc", {}, 1}, Script{"sscs", {3}, 2}, Script{"scs", {2}, 2},
+                    Script{repeated("s", 61), {61}, 2},
+                    Script{std::string("s").append(repeated("sc", 30)).append("s"), {32}, 2}));
 
 TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATime) {
     struct Counts {
