@@ -371,12 +371,13 @@ DialogResult TForm1::askAtWindow(const std::string& message) {
 }
 
 void TForm1::recordGame(bool atWindow) {
-    const bool highScore = records_->RecordGame(game_->table().Score);
+    records_->RecordGame(game_->table().Score);
     // Saved before any box, so a crash or a killed session while one is
     // open loses no finished game; a failed save is reported and the game
-    // goes on.
+    // goes on. The save also tells whether another window stored a higher
+    // score meanwhile, which this game then did not beat.
     guarded([&] { records_->saveRecords(); });
-    if (highScore && !closed_) {
+    if (records_->newHighScoreStands() && !closed_) {
         congratulate(atWindow);
     }
 }

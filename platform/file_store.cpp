@@ -194,13 +194,13 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes, const str
 
 }  // namespace
 
-LoadedFile loadFile(const std::string& path) {
+LoadedFile loadFile(const std::string& path, WriteOps& ops) {
     LoadedFile out;
     if (path.empty()) {
         return out;
     }
     // Non-blocking, so a FIFO in the file's place cannot hold the open.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(ops.openToRead(path));
     if (file.fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             out.result = LoadResult::Refused;

@@ -34,7 +34,8 @@ struct LoadedFile {
 // Reads a whole regular file without ever blocking: a FIFO, a device or a
 // folder in its place, or a file larger than kMaxProfileFileSize, is
 // refused unread. Missing: no such file, or a folder of its path is a file.
-LoadedFile loadFile(const std::string& path);
+// The file is opened through ops.
+LoadedFile loadFile(const std::string& path, WriteOps& ops);
 
 // The file a write must replace: symbolic links are followed to their final
 // target, so a link stays a link. A dangling link yields the path it names.

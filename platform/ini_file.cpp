@@ -154,6 +154,10 @@ std::int32_t IniFile::ReadInteger(const std::string& section, const std::string&
     return integerOf(file_.getString(section, key, ""), def);
 }
 
+ProfileSnapshot IniFile::Snapshot() const {
+    return file_.snapshot();
+}
+
 void IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
     check(file_.writeString(section, key, value));

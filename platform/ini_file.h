@@ -59,6 +59,10 @@ class IniFile {
     std::int32_t ReadInteger(const std::string& section, const std::string& key,
                              std::int32_t def) const;
 
+    // The file from one read, for several reads that must agree: read it
+    // through an IniSnapshot (see ProfileFile::snapshot).
+    ProfileSnapshot Snapshot() const;
+
     // Both throw IniWriteError when the file cannot be written; the file is
     // then unchanged.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);

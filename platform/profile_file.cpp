@@ -34,11 +34,15 @@ ProfileFile::ProfileFile(std::string path, WriteOps& ops) : path_(std::move(path
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
                                    const std::string& def) const {
-    const LoadedFile file = loadFile(path_);
+    return snapshot().getString(section, key, def);
+}
+
+ProfileSnapshot ProfileFile::snapshot() const {
+    const LoadedFile file = loadFile(path_, *ops_);
     if (file.result != LoadResult::Loaded) {
-        return def;
+        return ProfileSnapshot(std::string());
     }
-    return profileGet(decodeText(file.bytes).text, section, key, def);
+    return ProfileSnapshot(decodeText(file.bytes).text);
 }
 
 WriteStatus ProfileFile::writeString(const std::string& section, const std::string& key,
@@ -67,7 +71,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
         return failed("No file name");
     }
     // What could never be saved is refused before a lock file is made for it.
-    if (const LoadedFile probe = loadFile(target); probe.result == LoadResult::Refused) {
+    if (const LoadedFile probe = loadFile(target, *ops_); probe.result == LoadResult::Refused) {
         return failed(probe.reason);
     }
     std::optional<SaveLock> lock;
@@ -87,7 +91,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     }
     removeTemporaries(folder, name, lock->exclusive());
 
-    const LoadedFile file = loadFile(target);
+    const LoadedFile file = loadFile(target, *ops_);
     if (file.result == LoadResult::Refused) {
         return failed(file.reason);  // never replace what could not be read
     }

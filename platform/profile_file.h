@@ -69,6 +69,11 @@ class ProfileFile {
     std::string getString(const std::string& section, const std::string& key,
                           const std::string& def) const;
 
+    // The file's text from one read, for reads that must agree with each
+    // other: another program's save in between cannot mix two versions.
+    // Empty when the file is missing or unusable, so every key reads as def.
+    ProfileSnapshot snapshot() const;
+
     // Sets key in section to value, creating the file, its folder, the
     // section or the key as needed. On failure the old file is untouched.
     WriteStatus writeString(const std::string& section, const std::string& key,

@@ -22,6 +22,10 @@ int WriteOps::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+int WriteOps::openToRead(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
 WriteOps& realWriteOps() {
     static WriteOps real;
     return real;

@@ -8,8 +8,9 @@
 namespace platform {
 
 // The system calls by which a save changes a file: create the temporary
-// beside it, write it, make it durable, rename it into place. Each returns
-// what the call it stands for returns, with errno set on failure. This base
+// beside it, write it, make it durable, rename it into place; and the open
+// with which every read of the file starts. Each returns what the call it
+// stands for returns, with errno set on failure. This base
 // makes the real calls; whoever builds a ProfileFile (or what sits on one)
 // hands in the ops it is to use, so a test can hand in ones that fail a step
 // the way a full disk or a read-only file system would.
@@ -21,6 +22,8 @@ class WriteOps {
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);
     virtual int rename(const std::string& from, const std::string& to);
+    // open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+    virtual int openToRead(const std::string& path);
 };
 
 // The real calls. Stateless, so one instance serves every file.

@@ -23,7 +23,7 @@ Records::Records(RecordsHost& host, std::string path, platform::WriteOps& ops)
     : host_(host), path_(std::move(path)), ops_(&ops) {}
 
 void Records::FormCreate() {
-    const platform::IniFile ini(path_);
+    const platform::IniFile ini(path_, "brindlow.ini", *ops_);
     userName_ = ini.ReadString(kGameSection, "user", "");
 }
 
@@ -66,7 +66,8 @@ bool Records::RecordGame(std::int32_t score) {
     unsavedGames_ += 1;
     unsavedTotal_ += score;
     host_.setAverageText(averageText(totalScore_, gamesPlayed_));
-    if (score <= highScore_) {
+    newHighScore_ = score > highScore_;
+    if (!newHighScore_) {
         return false;
     }
     highScore_ = score;
@@ -90,6 +91,9 @@ void Records::FormClose() {
             if (loaded_) {
                 high = stored.ReadInteger(kGameSection, "high", 0);
                 holder = stored.ReadString(kGameSection, "name", "");
+                // Decided here even when the write then fails: the file
+                // holds a score this window's game did not beat.
+                newHighScore_ = newHighScore_ && highScore_ > high;
                 if (highScore_ > high) {
                     high = highScore_;
                     holder = highScoreName_;
@@ -134,14 +138,19 @@ void Records::signInAs(const std::string& enteredName) {
     userName_ = upperAscii(enteredName);
     host_.setCaption("Brindlow - " + userName_);
     {
-        const platform::IniFile ini(path_);
-        highScore_ = ini.ReadInteger(kGameSection, "high", 0);
-        highScoreName_ = ini.ReadString(kGameSection, "name", "");
-        gamesPlayed_ = ini.ReadInteger(userName_, "games", 0);
-        totalScore_ = ini.ReadInteger(userName_, "total", 0);
+        // One read for the four keys: read one by one, another window's save
+        // in between could pair its high score with this file's counts.
+        const platform::ProfileSnapshot file =
+            platform::IniFile(path_, "brindlow.ini", *ops_).Snapshot();
+        const platform::IniSnapshot stored(file);
+        highScore_ = stored.ReadInteger(kGameSection, "high", 0);
+        highScoreName_ = stored.ReadString(kGameSection, "name", "");
+        gamesPlayed_ = stored.ReadInteger(userName_, "games", 0);
+        totalScore_ = stored.ReadInteger(userName_, "total", 0);
     }
     loaded_ = true;
     owner_ = userName_;
+    newHighScore_ = false;
     unsavedGames_ = 0;
     unsavedTotal_ = 0;
     if (gamesPlayed_ > 0) {

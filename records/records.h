@@ -50,9 +50,14 @@ class Records {
     // platform::IniWriteError when that save fails; the outgoing player then
     // stays signed in. On Cancel the player becomes "Nameless".
     SignInOutcome HighScores1Click();
-    // Counts a finished game with its final score. True when it is a new
-    // high score: the window saves, then congratulates.
+    // Counts a finished game with its final score. True when it beats the
+    // high score held; the window then saves, and congratulates when
+    // newHighScoreStands() after the save.
     bool RecordGame(std::int32_t score);
+    // Whether the last recorded game set the high score: it beat the one
+    // held and, once a save has read the file, the one stored there too
+    // (another window may have stored a higher one in the meantime).
+    bool newHighScoreStands() const { return newHighScore_; }
     // Writes what the close writes, all or nothing, merged with what the file
     // holds. Throws platform::IniWriteError, and then the file is as it was
     // and the games stay to be saved by a later call.
@@ -85,6 +90,7 @@ class Records {
     // Set once a sign-in has read the records; the counts belong to owner_.
     bool loaded_ = false;
     std::string owner_;
+    bool newHighScore_ = false;
     // Recorded for owner_ since the last save, to be added to what is stored.
     std::int64_t unsavedGames_ = 0;
     std::int64_t unsavedTotal_ = 0;

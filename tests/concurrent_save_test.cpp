@@ -7,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/write_ops.h"
 #include "records/records.h"
 #include "tests/support/scripted_records_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -151,6 +156,137 @@ TEST(ConcurrentSaveTest, EachSaveShowsWhatTheFileNowHolds) {
     EXPECT_EQ(ini.ReadInteger("ANN", "games", -1), 2);
     EXPECT_EQ(ini.ReadInteger("ANN", "total", -1), 41);
     EXPECT_EQ(ini.ReadInteger("game", "high", -1), 36);
+}
+
+// Counts the opens that start a read of the file, and runs afterOpen right
+// after each, while the read is under way.
+class ReadWatch : public platform::WriteOps {
+  public:
+    int opens = 0;
+    std::function<void()> afterOpen;
+    int openToRead(const std::string& path) override {
+        const int fd = WriteOps::openToRead(path);
+        ++opens;
+        if (afterOpen) {
+            afterOpen();
+        }
+        return fd;
+    }
+};
+
+// A sign-in reads its four keys from one read of the file: another window's
+// save arriving just after that read began never mixes the new high score
+// with the old counts.
+TEST(ConcurrentSaveTest, SignInReadsTheFileOnceSoAnotherSaveCannotMixIn) {
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    testing_support::writeAll(path,
+                              "[game]\r\nuser=ANN\r\nhigh=36\r\nname=ZOE\r\n[ANN]\r\ngames=10\r\n"
+                              "total=100\r\n");
+    testing_support::ScriptedRecordsHost hostB;
+    records::Records b(hostB, path);
+    hostB.answer("ann");
+    ASSERT_EQ(b.SignIn(), records::SignInOutcome::SignedIn);
+    b.RecordGame(900);
+
+    ReadWatch watch;
+    testing_support::ScriptedRecordsHost hostA;
+    records::Records a(hostA, path, watch);
+    hostA.answer("ann");
+    watch.afterOpen = [&] {
+        if (watch.opens == 1) {
+            b.saveRecords();
+        }
+    };
+    ASSERT_EQ(a.SignIn(), records::SignInOutcome::SignedIn);
+    EXPECT_EQ(watch.opens, 1);
+    // The file as A's one read found it, all of a piece.
+    EXPECT_EQ(a.HighScore(), 36);
+    EXPECT_EQ(a.HighScoreName(), "ZOE");
+    EXPECT_EQ(a.GamesPlayed(), 10);
+    EXPECT_EQ(a.TotalScore(), 100);
+    EXPECT_EQ(hostA.averages.back(), "10");
+    EXPECT_EQ(hostA.highScores.back(), "36");
+    EXPECT_EQ(hostA.highLabels.back(), "High Score [ZOE]");
+
+    // Its next save brings in B's game and high score.
+    watch.afterOpen = nullptr;
+    a.saveRecords();
+    EXPECT_EQ(a.GamesPlayed(), 11);
+    EXPECT_EQ(a.HighScore(), 900);
+    EXPECT_EQ(hostA.highLabels.back(), "High Score [ANN]");
+}
+
+class RenameFails : public platform::WriteOps {
+  public:
+    int rename(const std::string&, const std::string&) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+// A game that beats the high score a window holds is congratulated only if
+// it also beats what the file holds when the save merges into it: another
+// window may have stored a higher score since.
+TEST(ConcurrentSaveTest, TheCongratulationsFollowTheHighScoreTheSaveFound) {
+    constexpr std::int32_t kScore = 500;
+    struct Case {
+        const char* what;
+        std::int32_t otherScore;  // stored by BOB's window first; 0: none
+        bool saveFails;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"no other window saved", 0, false, true},
+        {"a lower score was stored", 400, false, true},
+        {"the same score was stored", kScore, false, false},
+        {"a higher score was stored", 900, false, false},
+        {"a higher score was stored and the save fails", 900, true, false},
+        {"a lower score was stored and the save fails", 400, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("brindlow.ini");
+        testing_support::writeAll(path, "[game]\r\nhigh=36\r\nname=ZOE\r\n");
+        testing_support::ScriptedRecordsHost hostA;
+        testing_support::ScriptedRecordsHost hostB;
+        testing_support::SwitchableWriteOps opsA;
+        records::Records a(hostA, path, opsA);
+        records::Records b(hostB, path);
+        hostA.answer("ann");
+        hostB.answer("bob");
+        ASSERT_EQ(a.SignIn(), records::SignInOutcome::SignedIn);
+        ASSERT_EQ(b.SignIn(), records::SignInOutcome::SignedIn);
+        if (c.otherScore > 0) {
+            b.RecordGame(c.otherScore);
+            b.saveRecords();
+        }
+
+        EXPECT_TRUE(a.RecordGame(kScore)) << "A knows only ZOE's 36";
+        EXPECT_TRUE(a.newHighScoreStands()) << "until a save has read the file";
+        {
+            RenameFails failing;
+            std::optional<testing_support::SwitchableWriteOps::Fault> fault;
+            if (c.saveFails) {
+                fault.emplace(opsA, failing);
+                EXPECT_THROW(a.saveRecords(), platform::IniWriteError);
+            } else {
+                a.saveRecords();
+            }
+        }
+        EXPECT_EQ(a.newHighScoreStands(), c.stands);
+        if (c.saveFails) {
+            continue;
+        }
+        const std::string high = std::to_string(c.stands ? kScore : c.otherScore);
+        const std::string holder = c.stands ? "ANN" : "BOB";
+        EXPECT_EQ(hostA.highScores.back(), high);
+        EXPECT_EQ(hostA.highLabels.back(), "High Score [" + holder + "]");
+        const platform::IniFile ini(path);
+        EXPECT_EQ(ini.ReadString("game", "high", ""), high);
+        EXPECT_EQ(ini.ReadString("game", "name", ""), holder);
+    }
 }
 
 }  // namespace

@@ -81,6 +81,28 @@ TEST(GameEndWindowTest, BlockedGameCongratulatesThenAsksAtTheSamePoint) {
     EXPECT_TRUE(w.form->isVisible());
 }
 
+// Another window stored a higher score while this game was played: the save
+// brings it in, and this window shows it instead of congratulating.
+TEST(GameEndWindowTest, AHigherScoreStoredMeanwhileIsShownNotCongratulated) {
+    WindowFixture w;
+    ASSERT_TRUE(playUntilBlocked(w));
+    const int score = w.table().Score;
+    ASSERT_GT(score, 0) << "beats the high score the window holds";
+    platform::IniFile(w.statsPath)
+        .WriteStrings({{"game", "high", std::to_string(score + 1)}, {"game", "name", "OTHER"}});
+    w.dialogs.calls.clear();
+    w.dialogs.boxAnswers = {app::DialogResult::Yes};
+    w.click(240, 220);
+
+    const auto boxes = w.dialogs.ofKind("MessageDlgPos");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Deal Again?");
+    EXPECT_EQ(w.label("Panel5")->text(), QString::number(score + 1));
+    EXPECT_EQ(w.label("Label4")->text(), "High Score [OTHER]");
+    EXPECT_EQ(stored(w, "game", "high"), score + 1);
+    EXPECT_EQ(stored(w, "TESTER", "games"), 1);
+}
+
 TEST(GameEndWindowTest, DealAgainAnsweredNoEndsWithTheRecordsWritten) {
     WindowFixture w;
     ASSERT_TRUE(playUntilBlocked(w));

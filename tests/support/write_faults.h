@@ -20,6 +20,7 @@ class SwitchableWriteOps : public platform::WriteOps {
     int rename(const std::string& from, const std::string& to) override {
         return current().rename(from, to);
     }
+    int openToRead(const std::string& path) override { return current().openToRead(path); }
 
     // ops stand in for the real calls while the Fault lives.
     class Fault {
