@@ -1,33 +1,37 @@
 #include "app/hint_search.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThreadPool>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
+
+#include "app/thread_doorbell.h"
 
 namespace app {
 
 struct HintSearch::Request {
     game::Table position;
     unsigned generation = 0;
-    std::function<void(const game::Solution&)> done;
 };
 
 struct HintSearch::Shared {
-    explicit Shared(Solver s) : solver(std::move(s)) {}
+    Shared(Solver s, std::shared_ptr<ThreadDoorbell::Bell> b)
+        : solver(std::move(s)), bell(std::move(b)) {}
 
     const Solver solver;
-    // Moved on by every start, cancel and the end of the HintSearch, on the
-    // GUI thread and under mutex: a search whose number is no longer the
-    // current one stops, and its answer is dropped.
+    const std::shared_ptr<ThreadDoorbell::Bell> bell;
+    // Moved on by every start, cancel and the end of the HintSearch: a
+    // search whose number is no longer the current one stops, and its answer
+    // is dropped. Changed under mutex; read without it by the search.
     std::atomic<unsigned> generation{0};
-    std::mutex mutex;
-    bool running = false;            // a worker holds the search; under mutex
+    mutable std::mutex mutex;
+    bool running = false;            // a thread holds the search; under mutex
     std::optional<Request> pending;  // the start that waits for it; under mutex
     int begun = 0;                   // under mutex
+    // The answer of the search numbered first, for the GUI thread; under mutex.
+    std::optional<std::pair<unsigned, game::Solution>> answer;
 };
 
 HintSearch::HintSearch(QObject* parent)
@@ -36,7 +40,9 @@ HintSearch::HintSearch(QObject* parent)
                  parent) {}
 
 HintSearch::HintSearch(Solver solver, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<Shared>(std::move(solver))) {}
+    : QObject(parent), doorbell_(new ThreadDoorbell([this] { collect(); }, this)) {
+    shared_ = std::make_shared<Shared>(std::move(solver), doorbell_->bell());
+}
 
 HintSearch::~HintSearch() {
     cancel();
@@ -44,42 +50,58 @@ HintSearch::~HintSearch() {
 
 void HintSearch::start(const game::Table& position,
                        std::function<void(const game::Solution&)> done) {
+    Request request{position, 0};
     {
         const std::lock_guard lock(shared_->mutex);
-        Request request{position, ++shared_->generation, std::move(done)};
+        request.generation = ++shared_->generation;
+        done_ = std::move(done);
+        doneFor_ = request.generation;
+        shared_->answer.reset();
         if (shared_->running) {
-            // The running search sees the new number and stops; its worker
+            // The running search sees the new number and stops; its thread
             // takes this one next.
             shared_->pending = std::move(request);
             return;
         }
         shared_->running = true;
-        shared_->pending = std::move(request);
     }
-    QThreadPool::globalInstance()->start([shared = shared_] {
-        std::optional<Request> first;
-        {
-            const std::lock_guard lock(shared->mutex);
-            first.swap(shared->pending);
+    if (doorbell_->valid()) {
+        try {
+            std::thread(work, shared_, std::move(request)).detach();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: search here, as the window waits anyway.
         }
-        if (first) {
-            work(shared, std::move(*first));
-        } else {
-            const std::lock_guard lock(shared->mutex);
-            shared->running = false;  // cancelled before it began
-        }
-    });
+    }
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->running = false;
+        ++shared_->begun;
+    }
+    const game::Solution solution = shared_->solver(request.position, {});
+    auto doneNow = std::move(done_);
+    done_ = nullptr;
+    if (doneNow) {
+        doneNow(solution);
+    }
 }
 
 void HintSearch::cancel() {
     const std::lock_guard lock(shared_->mutex);
     ++shared_->generation;
     shared_->pending.reset();
+    shared_->answer.reset();
+    done_ = nullptr;
 }
 
 int HintSearch::searchesBegun() const {
     const std::lock_guard lock(shared_->mutex);
     return shared_->begun;
+}
+
+bool HintSearch::idle() const {
+    const std::lock_guard lock(shared_->mutex);
+    return !shared_->running;
 }
 
 void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
@@ -95,21 +117,9 @@ void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
         game::Solution solution = shared->solver(request.position, limits);
 
         const std::lock_guard lock(shared->mutex);
-        // Under the mutex the HintSearch cannot end between this look and
-        // the post, so the application it lives in is still there.
-        QCoreApplication* const app = QCoreApplication::instance();
-        if (shared->generation.load() == request.generation && app != nullptr) {
-            QMetaObject::invokeMethod(
-                app,
-                [shared, mine = request.generation, done = std::move(request.done),
-                 solution = std::move(solution)] {
-                    // A cancel, a newer search or the HintSearch's end may have
-                    // come since.
-                    if (shared->generation.load() == mine) {
-                        done(solution);
-                    }
-                },
-                Qt::QueuedConnection);
+        if (shared->generation.load() == request.generation) {
+            shared->answer.emplace(request.generation, std::move(solution));
+            shared->bell->ring();
         }
         if (!shared->pending) {
             shared->running = false;
@@ -118,6 +128,22 @@ void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
         request = std::move(*shared->pending);
         shared->pending.reset();
     }
+}
+
+void HintSearch::collect() {
+    std::optional<std::pair<unsigned, game::Solution>> answer;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        answer.swap(shared_->answer);
+    }
+    // A cancel or a newer start since the ring leaves nothing, or an answer
+    // that is no longer this start's.
+    if (!answer || answer->first != doneFor_ || !done_) {
+        return;
+    }
+    auto done = std::move(done_);
+    done_ = nullptr;
+    done(answer->second);
 }
 
 }  // namespace app

@@ -9,25 +9,30 @@
 
 namespace app {
 
+class ThreadDoorbell;
+
 // Runs the solver for the hint off the GUI thread, so a hard hand never
 // freezes the window; the answer comes back on the GUI thread. One search at
 // a time: a start while one runs stops it and waits its turn, and only the
 // newest such start is kept.
+//
+// The search runs on a thread of its own that touches no Qt object: the
+// position goes in by copy, the answer comes back under a mutex, and a
+// doorbell wakes the GUI thread to collect it.
 class HintSearch : public QObject {
   public:
-    // How a position is searched; called on a pool thread.
+    // How a position is searched; called on the search's thread.
     using Solver = std::function<game::Solution(const game::Table&, const game::SolverLimits&)>;
 
     explicit HintSearch(QObject* parent = nullptr);
     // Searches with solver rather than game::solve.
     explicit HintSearch(Solver solver, QObject* parent = nullptr);
     // Cancels: a running search stops within a few milliseconds, on its own
-    // thread, and nothing of it reaches done.
+    // thread, and nothing of it reaches done. Nothing waits for it.
     ~HintSearch() override;
 
     // Searches position; done runs on the GUI thread with the answer unless
-    // the search was cancelled or another started first. done is copied to
-    // the search's thread and may be destroyed there.
+    // the search was cancelled or another started first.
     void start(const game::Table& position, std::function<void(const game::Solution&)> done);
     // Stops the running search and drops the one waiting, if any: the table
     // moved on.
@@ -36,14 +41,22 @@ class HintSearch : public QObject {
     // Searches begun so far: each start() begins at most one, and none while
     // another still runs.
     int searchesBegun() const;
+    // True when no search runs or waits (its answer may still be on its way
+    // to the event loop).
+    bool idle() const;
 
   private:
     struct Request;
     struct Shared;
     static void work(const std::shared_ptr<Shared>& shared, Request request);
+    void collect();
 
-    // Shared with the worker, which may outlive this object.
+    // Shared with the search's thread, which may outlive this object.
     std::shared_ptr<Shared> shared_;
+    ThreadDoorbell* doorbell_ = nullptr;
+    // The newest start's answer goes here; GUI thread only.
+    std::function<void(const game::Solution&)> done_;
+    unsigned doneFor_ = 0;
 };
 
 }  // namespace app

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -79,7 +78,7 @@ double peakRssMegabytes() {
 
 // 200 hints on first hands, each cancelled right after its start, then
 // everything they left running waited for: the CPU seconds the whole process
-// spent from the first start until the pool is idle again. The peak RSS
+// spent from the first start until the search is idle again. The peak RSS
 // counter is the process's peak so far; run this benchmark on its own
 // (--benchmark_filter=Cancelled) for it to mean this benchmark's peak.
 void BM_CancelledHints(benchmark::State& state) {
@@ -93,7 +92,9 @@ void BM_CancelledHints(benchmark::State& state) {
             hint.start(game::firstHandOf(seed++ * 7919 % 86'400'000), [](const game::Solution&) {});
             hint.cancel();
         }
-        QThreadPool::globalInstance()->waitForDone();
+        while (!hint.idle()) {
+            QThread::usleep(100);
+        }
         QCoreApplication::processEvents();
         cpu += processCpuSeconds() - before;
     }
@@ -117,7 +118,9 @@ void BM_HintsCancelledMidSearch(benchmark::State& state) {
             QThread::msleep(2);
             hint.cancel();
         }
-        QThreadPool::globalInstance()->waitForDone();
+        while (!hint.idle()) {
+            QThread::usleep(100);
+        }
         QCoreApplication::processEvents();
         cpu += processCpuSeconds() - before;
     }

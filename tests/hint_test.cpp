@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -167,7 +166,13 @@ class HeldSolver {
             s.cancelled ? game::Solution::Verdict::Unknown : game::Solution::Verdict::Clearable;
         s.points = t.FoundationCard;  // tells the positions apart
         --inside_;
+        changed_.notify_all();
         return s;
+    }
+    // Until no search is inside.
+    bool waitLeft() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_ == 0; });
     }
     bool waitEntered(int n) {
         std::unique_lock lock(mutex_);
@@ -214,10 +219,13 @@ game::Table numbered(int n) {
     return t;
 }
 
-// Until every search has ended and its answer, if any, is delivered.
-void settle() {
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+// Until hint's searches have ended and their answer, if any, is delivered
+// (the doorbell's byte is in its socket before the search counts as ended).
+void settle(const app::HintSearch& hint) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint.idle(); }, 10000)) << "a search never ended";
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
 }
 
 struct Script {
@@ -261,7 +269,7 @@ TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
     }
     EXPECT_EQ(hint.searchesBegun(), 1);
     held->letGo();
-    settle();
+    settle(hint);
     EXPECT_EQ(answers, script.answers);
     EXPECT_TRUE(onGuiThread);
     EXPECT_EQ(hint.searchesBegun(), script.begun);
@@ -306,7 +314,7 @@ TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATi
             hint.cancel();
         }
     }
-    settle();
+    settle(hint);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].first, kStarts - 1);
     const game::Solution expected = game::solve(handOf(kStarts - 1));
@@ -327,7 +335,8 @@ TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) 
         hint.start(numbered(2), [&answered](const game::Solution&) { answered = true; });
     }
     held->letGo();
-    settle();
+    ASSERT_TRUE(held->waitLeft());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
     EXPECT_EQ(held->entered(), 1);
     EXPECT_EQ(held->sawCancel(), std::vector<bool>{true});
@@ -337,7 +346,8 @@ TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) 
         app::HintSearch hint;
         hint.start(game::firstHandOf(0), [&answered](const game::Solution&) { answered = true; });
     }
-    settle();
+    // Nothing waits for the cancelled search, and nothing of it may come.
+    QTest::qWait(50);
     EXPECT_FALSE(answered);
 }
 

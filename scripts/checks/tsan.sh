@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The threaded parts under ThreadSanitizer (clang-14): the card art's
+# workers (their tests, and the pack drawn with helpers in fresh processes),
+# the hint's search and the signal closer, each in its tests. Any report
+# fails the check; the only ones let through are from inside Qt, which is not
+# built for the sanitizer, and each has its reason in tsan.supp.
+#   BRINDLOW_TSAN_DIR   build folder (default: the main build's, with -tsan)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+main="${BRINDLOW_BUILD_DIR:-$here/build}"
+build="${BRINDLOW_TSAN_DIR:-${main%/}-tsan}"
+if ! command -v clang++-14 >/dev/null; then
+    echo "tsan: clang++-14 is missing" >&2
+    exit 1
+fi
+flags="-fsanitize=thread -fno-omit-frame-pointer -g"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$here/scripts/checks/tsan.supp"
+export QT_QPA_PLATFORM=offscreen
+if [[ -z "${XDG_RUNTIME_DIR:-}" || ! -d "${XDG_RUNTIME_DIR:-}" ]]; then
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
+
+targets=(card_art_test art_threads_probe hint_test signal_test)
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DBRINDLOW_BUILD_BENCH=OFF \
+    -DBRINDLOW_WERROR=ON >/dev/null
+cmake --build "$build" --target "${targets[@]}"
+
+status=0
+run() {
+    local name="$1"
+    shift
+    local log="$build/tsan-$name.log"
+    if timeout 600 "$@" >"$log" 2>&1 && ! grep -q "WARNING: ThreadSanitizer" "$log"; then
+        echo "$name: clean under ThreadSanitizer"
+    else
+        echo "$name: ThreadSanitizer found problems (full log: $log):" >&2
+        grep -m1 -A40 -E "WARNING: ThreadSanitizer|FAILED|Failure" "$log" | cut -c1-240 >&2 ||
+            tail -20 "$log" >&2
+        status=1
+    fi
+}
+for test in card_art_test hint_test signal_test; do
+    run "$test" "$build/tests/$test" --gtest_brief=1
+done
+# Fresh processes, where the pack is drawn with nothing warmed up yet.
+for i in $(seq 1 "${BRINDLOW_TSAN_ART_RUNS:-20}"); do
+    ratio=$((i % 2 + 1))
+    run "art_threads_probe.$i" "$build/tests/art_threads_probe" "$ratio" 3
+    ((status == 0)) || break
+done
+exit "$status"
