@@ -76,12 +76,12 @@ double peakRssMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// 200 hints on first hands, each cancelled right after its start, then
+// 200 hints on first hands, each cancelled pauseMs after its start, then
 // everything they left running waited for: the CPU seconds the whole process
 // spent from the first start until the search is idle again. The peak RSS
-// counter is the process's peak so far; run this benchmark on its own
-// (--benchmark_filter=Cancelled) for it to mean this benchmark's peak.
-void BM_CancelledHints(benchmark::State& state) {
+// counter is the process's peak so far; run one benchmark on its own
+// (--benchmark_filter=Cancelled) for it to mean that benchmark's peak.
+void cancelledHints(benchmark::State& state, int pauseMs) {
     constexpr int kHints = 200;
     std::uint32_t seed = 0;
     double cpu = 0;
@@ -90,6 +90,9 @@ void BM_CancelledHints(benchmark::State& state) {
         const double before = processCpuSeconds();
         for (int i = 0; i < kHints; ++i) {
             hint.start(game::firstHandOf(seed++ * 7919 % 86'400'000), [](const game::Solution&) {});
+            if (pauseMs > 0) {
+                QThread::msleep(static_cast<unsigned long>(pauseMs));
+            }
             hint.cancel();
         }
         while (!hint.idle()) {
@@ -102,31 +105,17 @@ void BM_CancelledHints(benchmark::State& state) {
         benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
     state.counters["peak_rss_MB"] = benchmark::Counter(peakRssMegabytes());
 }
+
+// Cancelled right after the start.
+void BM_CancelledHints(benchmark::State& state) {
+    cancelledHints(state, 0);
+}
 BENCHMARK(BM_CancelledHints)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// As above, but each hint is cancelled 2 ms after its start, mid-search, as
-// when the player moves on before the answer is in.
+// Cancelled 2 ms after the start, mid-search, as when the player moves on
+// before the answer is in.
 void BM_HintsCancelledMidSearch(benchmark::State& state) {
-    constexpr int kHints = 200;
-    std::uint32_t seed = 0;
-    double cpu = 0;
-    for (auto _ : state) {
-        app::HintSearch hint;
-        const double before = processCpuSeconds();
-        for (int i = 0; i < kHints; ++i) {
-            hint.start(game::firstHandOf(seed++ * 7919 % 86'400'000), [](const game::Solution&) {});
-            QThread::msleep(2);
-            hint.cancel();
-        }
-        while (!hint.idle()) {
-            QThread::usleep(100);
-        }
-        QCoreApplication::processEvents();
-        cpu += processCpuSeconds() - before;
-    }
-    state.counters["cpu_ms_per_200"] =
-        benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
-    state.counters["peak_rss_MB"] = benchmark::Counter(peakRssMegabytes());
+    cancelledHints(state, 2);
 }
 BENCHMARK(BM_HintsCancelledMidSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

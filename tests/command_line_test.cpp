@@ -2,11 +2,9 @@
 // exactly the options of app/program_options.h, and each of them is taken
 // without a word on standard error.
 
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/program_options.h"
+#include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,18 +33,8 @@ Ran runProgram(const std::string& arguments) {
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
         "XDG_RUNTIME_DIR=" + BRINDLOW_RUNTIME_DIR + " " + BRINDLOW_PROGRAM + " " + arguments +
         " 2>" + errFile;
-    Ran run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing_support::ShellRun ran = testing_support::runShell(command);
+    Ran run{ran.status, ran.out, {}};
     std::ostringstream err;
     err << std::ifstream(errFile).rdbuf();
     run.err = err.str();

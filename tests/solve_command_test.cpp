@@ -1,11 +1,8 @@
 // brindlow --solve run as a shell would run it, with no display: one line
 // per seed in the fixed format, or a usage line and status 2.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,13 +10,11 @@
 
 #include "game/hand.h"
 #include "game/solver.h"
+#include "tests/support/shell_run.h"
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
+using Ran = testing_support::ShellRun;
 
 // Runs the program with arguments (already quoted for the shell) and no
 // display; what captures says goes to the pipe, the other stream nowhere.
@@ -27,19 +22,7 @@ Ran runProgram(const std::string& arguments, bool stderrOnly = false) {
     const std::string command =
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + BRINDLOW_PROGRAM +
         " " + arguments + (stderrOnly ? " 2>&1 >/dev/null" : " 2>/dev/null");
-    Ran run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing_support::runShell(command);
 }
 
 std::vector<std::string> lines(const std::string& text) {
