@@ -2,7 +2,6 @@
 // exactly the options of app/program_options.h, and each of them is taken
 // without a word on standard error.
 
-
 #include <gtest/gtest.h>
 
 #include <fstream>
