@@ -1,0 +1,298 @@
+// Hindsight with one honest step: a plan (the column cards to play before
+// the next turn) is chosen without knowing the stock, and judged by how
+// many of the imagined stock orders can be cleared after that turn. Within
+// an order the search may know the cards beyond it, which flatters every
+// plan alike; choosing the plan blind is what keeps the hint from leaning
+// on cards it cannot see before the next one shows.
+#include "game/fair_hint.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "game/clear_search.h"
+#include "game/fair_plans.h"
+#include "game/game.h"
+#include "game/solver.h"
+
+namespace game {
+
+using fair_detail::columnPlays;
+using fair_detail::Plans;
+using fair_detail::plansOf;
+using fair_detail::valueOfCard;
+using solver_detail::Counts;
+
+namespace {
+
+// The caller's cancel question, asked by one worker at a time; once it has
+// said yes, every worker sees that without asking again.
+class Stop {
+  public:
+    explicit Stop(const std::function<bool()>& asked) : asked_(asked) {}
+
+    bool poll() {
+        if (stopped_.load(std::memory_order_relaxed)) {
+            return true;
+        }
+        if (!asked_) {
+            return false;
+        }
+        const std::lock_guard lock(mutex_);
+        if (!stopped_.load(std::memory_order_relaxed) && asked_()) {
+            stopped_.store(true, std::memory_order_relaxed);
+        }
+        return stopped_.load(std::memory_order_relaxed);
+    }
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+  private:
+    const std::function<bool()>& asked_;
+    std::mutex mutex_;
+    std::atomic<bool> stopped_{false};
+};
+
+// Runs work(item, local) for items 0..count-1 on up to threads threads,
+// each with its own local from make(). Which thread takes an item changes
+// nothing: work writes only what belongs to its item.
+template <typename Make, typename Work>
+void forEachItem(int count, unsigned threads, const Make& make, const Work& work) {
+    std::atomic<int> next{0};
+    const auto run = [&] {
+        auto local = make();
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            work(i, local);
+        }
+    };
+    const unsigned helpers = std::min<unsigned>(threads, static_cast<unsigned>(count)) - 1;
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    try {
+        for (unsigned k = 0; k < helpers; ++k) {
+            pool.emplace_back(run);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads: the items are shared among those that started.
+    }
+    run();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+}
+
+std::uint64_t splitmix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The order imagined as number i: the unseen cards shuffled, the first to
+// turn first. A pure function of the position and i.
+std::array<CardId, kStockSize> orderOf(const VisiblePosition& p, int i) {
+    std::array<CardId, kStockSize> order{};
+    const std::span<const CardId> unseen = p.unseen();
+    std::copy(unseen.begin(), unseen.end(), order.begin());
+    std::uint64_t state = p.hash() ^ (0xD1B54A32D192ED03ull * static_cast<std::uint64_t>(i + 1));
+    for (std::size_t k = unseen.size(); k > 1; --k) {
+        const auto j = static_cast<std::size_t>((splitmix(state) >> 32) * k >> 32);
+        std::swap(order[k - 1], order[j]);
+    }
+    return order;
+}
+
+Table tableOf(const VisiblePosition& p, const std::array<CardId, kStockSize>& order) {
+    Table t;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        const VisibleColumn& col = p.column(c);
+        t.Columns[c].Count = col.count;
+        for (int r = 1; r <= col.count; ++r) {
+            t.Columns[c].Cards[r] = col.cards[static_cast<std::size_t>(r - 1)];
+        }
+    }
+    t.StockCount = p.stockCount();
+    for (int j = 0; j < t.StockCount; ++j) {
+        t.Stock[t.StockCount - j] = order[static_cast<std::size_t>(j)];
+    }
+    t.FoundationCard = p.foundation();
+    t.CardsLeft = p.columnCards();
+    return t;
+}
+
+std::int32_t columnPointsOf(const Table& t) {
+    std::int32_t points = 0;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        for (int r = 1; r <= t.Columns[c].Count; ++r) {
+            points += cardPoints(valueOfCard(t.Columns[c].Cards[r]));
+        }
+    }
+    return points;
+}
+
+// The points the rest of the hand scores after move on t, the stock's
+// order known.
+std::int32_t pointsAfter(Table t, const HintMove& move, const SolverLimits& limits) {
+    std::int32_t played = 0;
+    if (move.kind == HintMove::Kind::Column) {
+        TColumn& col = t.Columns[move.column];
+        t.FoundationCard = col.Cards[col.Count];
+        played = cardPoints(valueOfCard(t.FoundationCard));
+        col.Count -= 1;
+    } else {
+        t.FoundationCard = t.Stock[t.StockCount];
+        t.StockCount -= 1;
+    }
+    const Solution s = solve(t, limits);
+    if (s.verdict == Solution::Verdict::Clearable) {
+        return played + columnPointsOf(t) + kHandBonus + s.stockLeft;
+    }
+    return played + s.points;
+}
+
+class Hinter {
+  public:
+    Hinter(const VisiblePosition& position, const FairHintLimits& limits)
+        : p_(position),
+          effort_(limits.effort),
+          threads_(limits.threads != 0 ? limits.threads
+                                       : std::max(1u, std::thread::hardware_concurrency())),
+          stop_(limits.cancelled) {
+        // With at most one card unseen there is one order to imagine.
+        if (p_.stockCount() <= 1) {
+            effort_ = {1, 1};
+        }
+        effort_.samples = std::max(1, effort_.samples);
+        effort_.pointSamples = std::max(1, effort_.pointSamples);
+    }
+
+    FairHint run();
+
+  private:
+    // Per order and plan, whether the plan clears, for the plans of
+    // plans_ and the orders 0..orders-1.
+    void judge(int orders);
+    // The orders plan j clears.
+    int clearsOf(int j) const;
+    void addPoints(FairHint& hint);
+
+    const VisiblePosition& p_;
+    FairHintEffort effort_;
+    unsigned threads_;
+    Stop stop_;
+    Plans plans_;
+    std::vector<std::uint8_t> clears_;  // per order, per plan
+    std::vector<HintMove> legal_;
+    std::vector<const std::vector<int>*> reach_;  // per legal move
+};
+
+void Hinter::judge(int orders) {
+    const int stock = p_.stockCount();
+    const std::size_t plans = plans_.counts.size();
+    clears_.assign(static_cast<std::size_t>(orders) * plans, 0);
+    const std::function<bool()> poll = [this] { return stop_.poll(); };
+    forEachItem(
+        orders, threads_, [] { return ClearTable(); },
+        [&](int order, ClearTable& table) {
+            if (stop_.stopped() || !table.build(tableOf(p_, orderOf(p_, order)), poll)) {
+                return;
+            }
+            for (std::size_t j = 0; j < plans; ++j) {
+                const Counts counts = plans_.counts[j];
+                const bool clear =
+                    counts == 0 || (stock > 0 && table.clearableAfterTurn(counts, stock - 1));
+                clears_[static_cast<std::size_t>(order) * plans + j] = clear ? 1 : 0;
+            }
+        });
+}
+
+int Hinter::clearsOf(int j) const {
+    const std::size_t plans = plans_.counts.size();
+    int n = 0;
+    for (int order = 0; order < effort_.samples; ++order) {
+        n += clears_[static_cast<std::size_t>(order) * plans + static_cast<std::size_t>(j)];
+    }
+    return n;
+}
+
+void Hinter::addPoints(FairHint& hint) {
+    const int moves = static_cast<int>(legal_.size());
+    const int orders = effort_.pointSamples;
+    std::vector<std::int32_t> points(static_cast<std::size_t>(moves * orders), 0);
+    SolverLimits limits;
+    limits.cancelled = [this](std::uint64_t) { return stop_.poll(); };
+    forEachItem(
+        moves * orders, threads_, [] { return 0; },
+        [&](int item, int&) {
+            if (stop_.stopped()) {
+                return;
+            }
+            const Table t = tableOf(p_, orderOf(p_, item % orders));
+            points[static_cast<std::size_t>(item)] =
+                pointsAfter(t, legal_[static_cast<std::size_t>(item / orders)], limits);
+        });
+    for (int m = 0; m < moves; ++m) {
+        double sum = 0;
+        for (int i = 0; i < orders; ++i) {
+            sum += points[static_cast<std::size_t>(m) * static_cast<std::size_t>(orders) +
+                          static_cast<std::size_t>(i)];
+        }
+        hint.moves[static_cast<std::size_t>(m)].expectedPoints = sum / orders;
+    }
+}
+
+FairHint Hinter::run() {
+    FairHint hint;
+    if (stop_.poll()) {
+        hint.cancelled = true;
+        return hint;
+    }
+    plans_ = plansOf(p_);
+    for (int c = 1; c <= kColumnCount; ++c) {
+        if (columnPlays(p_, c)) {
+            legal_.push_back(HintMove::ofColumn(c));
+            reach_.push_back(&plans_.after[c]);
+        }
+    }
+    static const std::vector<int> kTurnNow{0};  // the position's own counts
+    if (p_.stockCount() > 0) {
+        legal_.push_back(HintMove::stock());
+        reach_.push_back(&kTurnNow);
+    }
+    if (legal_.empty()) {
+        return hint;
+    }
+    judge(effort_.samples);
+    // Per move, its plan that clears the most orders.
+    for (std::size_t m = 0; m < legal_.size() && !stop_.stopped(); ++m) {
+        int most = 0;
+        for (const int j : *reach_[m]) {
+            most = std::max(most, clearsOf(j));
+        }
+        hint.moves.push_back({legal_[m], static_cast<double>(most) / effort_.samples, 0});
+    }
+    if (!stop_.stopped()) {
+        addPoints(hint);
+    }
+    if (stop_.stopped()) {
+        return FairHint{HintMove::none(), {}, true};
+    }
+    std::size_t best = 0;
+    for (std::size_t m = 1; m < hint.moves.size(); ++m) {
+        const MoveOdds& a = hint.moves[m];
+        const MoveOdds& b = hint.moves[best];
+        if (a.chance != b.chance ? a.chance > b.chance : a.expectedPoints > b.expectedPoints) {
+            best = m;
+        }
+    }
+    hint.best = hint.moves[best].move;
+    return hint;
+}
+
+}  // namespace
+
+FairHint fairHint(const VisiblePosition& position, const FairHintLimits& limits) {
+    return Hinter(position, limits).run();
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+// The fair hint: the move with the best chance of clearing the hand, judged
+// from what the player sees. It takes a VisiblePosition, so it cannot know
+// the stock's order; it imagines many orders of the unseen cards instead,
+// each equally likely, and asks of each whether the hand can still be
+// cleared.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/visible_position.h"
+
+namespace game {
+
+// A move the hint may name.
+struct HintMove {
+    enum class Kind { None, Column, Stock };
+    Kind kind = Kind::None;
+    int column = 0;  // 1..7 for a column's bottom card
+
+    static HintMove none() { return {}; }
+    static HintMove stock() { return {Kind::Stock, 0}; }
+    static HintMove ofColumn(int c) { return {Kind::Column, c}; }
+    bool operator==(const HintMove&) const = default;
+};
+
+// How one legal move fares.
+struct MoveOdds {
+    HintMove move;
+    double chance = 0;  // of clearing the hand's column cards, 0..1
+    // Points the rest of the hand scores, this move's card and the bonus of
+    // a clear included, on average over the orders imagined.
+    double expectedPoints = 0;
+};
+
+struct FairHint {
+    // The legal move with the best chance; of equal chances, the one with
+    // more expected points. None when nothing is legal or on a cancel.
+    HintMove best;
+    // Every legal move: the playable columns in order, then the stock.
+    std::vector<MoveOdds> moves;
+    bool cancelled = false;
+};
+
+// How hard the hint looks. The defaults are what bench/fair_hint_bench.cpp
+// measured as strong within its time.
+struct FairHintEffort {
+    int samples = 48;      // stock orders every plan is judged on
+    int pointSamples = 2;  // orders the expected points are taken over
+};
+
+struct FairHintLimits {
+    // Worker threads; 0 takes one per core. The answer does not depend on it.
+    unsigned threads = 0;
+    // Asked from the workers, one call at a time, before the first state and
+    // every few thousand after; true makes the hint return at once with
+    // cancelled set. Empty: never cancelled.
+    std::function<bool()> cancelled;
+    FairHintEffort effort;
+};
+
+// The same answer every time for the same position and effort, whatever the
+// threads: the orders imagined are drawn from position.hash(). A pure
+// function otherwise: any thread may call it.
+FairHint fairHint(const VisiblePosition& position, const FairHintLimits& limits = {});
+
+}  // namespace game
