@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <ctime>
+#include <deque>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -20,18 +21,6 @@ namespace {
 std::string systemReason(int error) {
     return std::generic_category().message(error);
 }
-
-struct FileDescriptor {
-    int fd = -1;
-    explicit FileDescriptor(int f) : fd(f) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 // A temporary file's name: ".", the file's name, kTempMarker and then
 // kTempSuffixLength of kLetters. The marker is what tells a save's leftover
@@ -52,19 +41,18 @@ constexpr auto kLockPoll = std::chrono::milliseconds(5);
 // Creates a new temporary file next to the target. Unlike mkstemp it asks for
 // mode 0666, so a brand-new statistics file gets what the umask allows, as
 // any ordinary new file would.
-int createTemporary(const std::string& folder, const std::string& name, WriteOps& ops,
-                    std::string& tempPath) {
+int createTemporary(const FileInFolder& target, WriteOps& ops, std::string& tempName) {
     // Seeded afresh each time: a generator kept from before a fork would give
     // parent and child the same names.
     std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder;
-        tempPath.append("/.").append(name).append(kTempMarker);
+        tempName = ".";
+        tempName.append(target.name).append(kTempMarker);
         for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
-            tempPath.push_back(kLetters[pick(random)]);
+            tempName.push_back(kLetters[pick(random)]);
         }
-        const int fd = ops.create(tempPath, 0666);
+        const int fd = ops.create(target.folder.get(), tempName, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -90,14 +78,78 @@ bool writeAll(int fd, std::string_view bytes, WriteOps& ops) {
     return true;
 }
 
-void syncFolder(const std::string& folder) {
+void syncFolder(int folder) {
     // Makes a rename durable. Best effort: the new file is already in place,
     // and some file systems refuse fsync on a folder.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// What root makes in another user's folder becomes theirs (owner and group
+// of the folder), or that user could never save there again.
+bool giveToFolderOwner(int fd, const struct stat& made, const struct stat& folder) {
+    if (::geteuid() != 0 || folder.st_uid == 0 ||
+        (made.st_uid == folder.st_uid && made.st_gid == folder.st_gid)) {
+        return true;
+    }
+    return ::fchown(fd, folder.st_uid, folder.st_gid) == 0;
+}
+
+// The names of a path, in order, without empty ones.
+void pushNames(std::string_view path, std::deque<std::string>& names) {
+    std::deque<std::string> front;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            front.emplace_back(part);
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    names.insert(names.begin(), front.begin(), front.end());
+}
+
+bool readLinkAt(int dir, const std::string& name, const struct stat& st, std::string& link) {
+    link.assign(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(dir, name.c_str(), link.data(), link.size());
+        if (n < 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(n) < link.size()) {
+            link.resize(static_cast<std::size_t>(n));
+            return true;
+        }
+        link.resize(link.size() * 2);
+    }
+}
+
+// Makes folder name in dir, as root for another user in theirs: the new
+// folder is that user's. EEXIST counts as made (another save was first).
+bool makeFolderAt(int dir, const struct stat& dirSt, const std::string& name) {
+    if (::mkdirat(dir, name.c_str(), 0755) != 0) {
+        return errno == EEXIST;
+    }
+    const UniqueFd made(
+        ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    return made.get() >= 0 && ::fstat(made.get(), &st) == 0 &&
+           giveToFolderOwner(made.get(), st, dirSt);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+std::string parentOf(const std::string& folder) {
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+        return folder == "." ? ".." : folder + "/..";
+    }
+    return slash == 0 ? "/" : folder.substr(0, slash);
 }
 
 enum class Replaced { Done, Failed, NotHere };
@@ -106,11 +158,11 @@ enum class Replaced { Done, Failed, NotHere };
 // never a torn one. NotHere: the folder takes no new file, the old file's
 // owner could not be given to the new one, or the old file cannot be renamed
 // over (a mount point); nothing was changed.
-Replaced replaceAtomically(const std::string& target, std::string_view bytes,
+Replaced replaceAtomically(const FileInFolder& target, std::string_view bytes,
                            const struct stat* old, WriteOps& ops, std::string& reason) {
-    const auto [folder, name] = splitFolder(target);
-    std::string tempPath;
-    const int fd = createTemporary(folder, name, ops, tempPath);
+    const int folder = target.folder.get();
+    std::string tempName;
+    const int fd = createTemporary(target, ops, tempName);
     if (fd < 0) {
         const int error = errno;
         if (old != nullptr && (error == EACCES || error == EPERM)) {
@@ -119,41 +171,42 @@ Replaced replaceAtomically(const std::string& target, std::string_view bytes,
         reason = systemReason(error);
         return Replaced::Failed;
     }
-    FileDescriptor temp(fd);
+    UniqueFd temp(fd);
     const auto fail = [&](Replaced how) {
         reason = systemReason(errno);
-        ::unlink(tempPath.c_str());
+        ::unlinkat(folder, tempName.c_str(), 0);
         return how;
     };
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+        return fail(Replaced::Failed);
+    }
     if (old != nullptr) {
-        struct stat made {};
-        if (::fstat(fd, &made) != 0) {
-            return fail(Replaced::Failed);
-        }
         // Root saving another player's file, or a file in a shared group:
         // the new file must belong to whom the old one did.
         if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
             ::fchown(fd, old->st_uid, old->st_gid) != 0) {
-            ::unlink(tempPath.c_str());
+            ::unlinkat(folder, tempName.c_str(), 0);
             return Replaced::NotHere;
         }
         if (::fchmod(fd, old->st_mode & 07777) != 0) {
             return fail(Replaced::Failed);
         }
+    } else if (!giveToFolderOwner(fd, made, target.folderSt)) {
+        return fail(Replaced::Failed);
     }
     if (!writeAll(fd, bytes, ops) || ops.fsync(fd) != 0) {
         return fail(Replaced::Failed);
     }
-    const int closed = ::close(temp.fd);
-    temp.fd = -1;
+    const int closed = ::close(temp.release());
     if (closed != 0) {
         return fail(Replaced::Failed);
     }
-    if (ops.rename(tempPath, target) != 0) {
+    if (ops.rename(folder, tempName, target.name) != 0) {
         // A file mounted on its own (as a container binds one in) or across
         // a mount boundary cannot be renamed over, only written where it is.
         if (old != nullptr && (errno == EBUSY || errno == EXDEV)) {
-            ::unlink(tempPath.c_str());
+            ::unlinkat(folder, tempName.c_str(), 0);
             return Replaced::NotHere;
         }
         return fail(Replaced::Failed);
@@ -167,11 +220,12 @@ Replaced replaceAtomically(const std::string& target, std::string_view bytes,
 // save's lock on the file just read and merged, checks that it is that very
 // file, flushes before it reports success, and on a failure puts the old
 // bytes back as best it can. A crash in the middle can tear it.
-bool rewriteInPlace(const std::string& target, std::string_view bytes, const struct stat& old,
+bool rewriteInPlace(const FileInFolder& target, std::string_view bytes, const struct stat& old,
                     std::string_view oldBytes, WriteOps& ops, std::string& reason) {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd file(::openat(target.folder.get(), target.name.c_str(),
+                           O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0) {
         reason = systemReason(errno);
         return false;
     }
@@ -180,9 +234,9 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes, const str
         return false;
     }
     const auto put = [&](std::string_view what) {
-        return ::lseek(file.fd, 0, SEEK_SET) == 0 && writeAll(file.fd, what, ops) &&
-               ::ftruncate(file.fd, static_cast<off_t>(what.size())) == 0 &&
-               ops.fsync(file.fd) == 0;
+        return ::lseek(file.get(), 0, SEEK_SET) == 0 && writeAll(file.get(), what, ops) &&
+               ::ftruncate(file.get(), static_cast<off_t>(what.size())) == 0 &&
+               ops.fsync(file.get()) == 0;
     };
     if (put(bytes)) {
         return true;
@@ -194,14 +248,122 @@ bool rewriteInPlace(const std::string& target, std::string_view bytes, const str
 
 }  // namespace
 
-LoadedFile loadFile(const std::string& path, WriteOps& ops) {
-    LoadedFile out;
-    if (path.empty()) {
-        return out;
+FindResult findFile(const std::string& path, bool make, FileInFolder& out, std::string& reason) {
+    if (path.empty() || path.back() == '/') {
+        reason = "No file name";
+        return FindResult::Refused;
     }
+    const auto failed = [&](int error) {
+        reason = systemReason(error);
+        return FindResult::Refused;
+    };
+    constexpr int kDirFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const auto openRoot = [&](bool absolute) {
+        out.folderPath = absolute ? "/" : ".";
+        out.folder.reset(::open(out.folderPath.c_str(), kDirFlags));
+        return out.folder.get() >= 0 && ::fstat(out.folder.get(), &out.folderSt) == 0;
+    };
+    if (!openRoot(path.front() == '/')) {
+        return failed(errno);
+    }
+    const uid_t me = ::geteuid();
+    std::deque<std::string> names;
+    pushNames(path, names);
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = std::move(names.front());
+        names.pop_front();
+        const bool last = names.empty();
+        if (name == "." && !last) {
+            continue;
+        }
+        const int dir = out.folder.get();
+        struct stat st {};
+        if (name != ".." && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                return failed(errno);
+            }
+            if (last) {
+                out.name = name;
+                return FindResult::Found;
+            }
+            if (!make) {
+                return FindResult::NoFolder;
+            }
+            if (!makeFolderAt(dir, out.folderSt, name)) {
+                return failed(errno);
+            }
+            names.push_front(name);  // now walk into it
+            continue;
+        }
+        if (name != ".." && S_ISLNK(st.st_mode)) {
+            const std::string linkPath = joined(out.folderPath, name);
+            if (!mayFollowLink(out.folderSt, st, me)) {
+                reason = "Not following " + linkPath + ": another user could have put it there";
+                return FindResult::Refused;
+            }
+            std::string link;
+            if (++links > 40) {
+                return failed(ELOOP);
+            }
+            if (!readLinkAt(dir, name, st, link)) {
+                return failed(errno);
+            }
+            if (link.empty()) {
+                return failed(ENOENT);
+            }
+            pushNames(link, names);
+            if (link.front() == '/' && !openRoot(true)) {
+                return failed(errno);
+            }
+            if (names.empty()) {
+                return failed(EISDIR);  // the link names "/"
+            }
+            continue;
+        }
+        if (last && name != "." && name != "..") {
+            out.name = name;
+            return FindResult::Found;
+        }
+        if (name != ".." && !S_ISDIR(st.st_mode)) {
+            if (!make) {
+                return FindResult::NoFolder;
+            }
+            return failed(ENOTDIR);
+        }
+        UniqueFd next(::openat(dir, name.c_str(), kDirFlags));
+        struct stat nextSt {};
+        if (next.get() < 0 || ::fstat(next.get(), &nextSt) != 0) {
+            return failed(errno);
+        }
+        out.folder = std::move(next);
+        out.folderSt = nextSt;
+        out.folderPath = name == ".." ? parentOf(out.folderPath) : joined(out.folderPath, name);
+        if (last) {
+            return failed(EISDIR);
+        }
+    }
+    reason = "No file name";
+    return FindResult::Refused;
+}
+
+bool mayFollowLink(const struct stat& folder, const struct stat& link, uid_t follower) {
+    if (link.st_uid == follower) {
+        return true;
+    }
+    if ((folder.st_mode & S_IWOTH) != 0) {
+        // As the kernel's protected links: in a sticky folder open to all,
+        // the folder owner's links, here only root's.
+        return (folder.st_mode & S_ISVTX) != 0 && folder.st_uid == 0 && link.st_uid == 0;
+    }
+    return folder.st_uid == follower || folder.st_uid == 0;
+}
+
+LoadedFile loadFile(const FileInFolder& in, WriteOps& ops) {
+    LoadedFile out;
     // Non-blocking, so a FIFO in the file's place cannot hold the open.
-    FileDescriptor file(ops.openToRead(path));
-    if (file.fd < 0) {
+    UniqueFd file(ops.openToRead(in.folder.get(), in.name));
+    if (file.get() < 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             out.result = LoadResult::Refused;
             out.reason = systemReason(errno);
@@ -209,7 +371,7 @@ LoadedFile loadFile(const std::string& path, WriteOps& ops) {
         return out;
     }
     out.result = LoadResult::Refused;
-    if (::fstat(file.fd, &out.st) != 0) {
+    if (::fstat(file.get(), &out.st) != 0) {
         out.reason = systemReason(errno);
         return out;
     }
@@ -228,7 +390,7 @@ LoadedFile loadFile(const std::string& path, WriteOps& ops) {
     out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -252,82 +414,46 @@ LoadedFile loadFile(const std::string& path, WriteOps& ops) {
     return out;
 }
 
-std::pair<std::string, std::string> splitFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {".", path};
+LoadedFile loadFile(const std::string& path, WriteOps& ops) {
+    FileInFolder file;
+    std::string reason;
+    switch (findFile(path, false, file, reason)) {
+        case FindResult::Found:
+            return loadFile(file, ops);
+        case FindResult::NoFolder:
+            return {};
+        case FindResult::Refused:
+            break;
     }
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    LoadedFile out;
+    // No file at all is missing, not refused: every key then reads as its default.
+    out.result = path.empty() ? LoadResult::Missing : LoadResult::Refused;
+    out.reason = reason;
+    return out;
 }
 
-bool resolveLinks(const std::string& path, std::string& target, std::string& reason) {
-    target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return true;
-        }
-        std::string link(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 256, '\0');
-        for (;;) {
-            const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-            if (n < 0) {
-                reason = systemReason(errno);
-                return false;
-            }
-            if (static_cast<std::size_t>(n) < link.size()) {
-                link.resize(static_cast<std::size_t>(n));
-                break;
-            }
-            link.resize(link.size() * 2);
-        }
-        if (link.empty()) {
-            reason = systemReason(ENOENT);
-            return false;
-        }
-        if (link.front() == '/') {
-            target = link;
-        } else {
-            target = splitFolder(target).first.append("/").append(link);
-        }
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+        reset(other.fd_);
+        other.fd_ = -1;
     }
-    reason = systemReason(ELOOP);
-    return false;
+    return *this;
 }
 
-bool makeFolders(std::string folder, std::string& reason) {
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
+void UniqueFd::reset(int fd) {
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) {
-            reason = systemReason(ENOTDIR);
-            return false;
-        }
-        return true;
-    }
-    if (errno != ENOENT) {
-        reason = systemReason(errno);
-        return false;
-    }
-    const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), reason)) {
-        return false;
-    }
-    if (::mkdir(folder.c_str(), 0755) == 0 ||
-        (errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-        return true;
-    }
-    reason = systemReason(errno);
-    return false;
+    fd_ = fd;
 }
 
-bool mayWrite(const std::string& path, const struct stat& st) {
+bool mayWrite(const FileInFolder& file, const struct stat& st) {
     if ((st.st_mode & 0222) == 0) {
         return false;
     }
     // Below root the system's own check also weighs access lists.
-    return ::geteuid() == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    return ::geteuid() == 0 ||
+           ::faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 std::string lockFileName(std::string_view name) {
@@ -336,21 +462,27 @@ std::string lockFileName(std::string_view name) {
     return lock;
 }
 
-SaveLock::SaveLock(const std::string& folder, const std::string& name) {
-    const std::string lockPath = folder + "/" + lockFileName(name);
+SaveLock::SaveLock(const FileInFolder& file) {
+    const std::string lockName = lockFileName(file.name);
+    const std::string lockPath = joined(file.folderPath, lockName);
+    const int folder = file.folder.get();
     // No symbolic link is followed and nothing but a regular file is used,
     // so a planted name cannot make the save create or lock something else.
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    fd_ = ::openat(folder, lockName.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
     if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         // Someone else's lock file in a shared folder locks as well read-only.
-        fd_ = ::open(lockPath.c_str(), O_RDONLY | kFlags);
+        fd_ = ::openat(folder, lockName.c_str(), O_RDONLY | kFlags);
         if (fd_ < 0 && errno == ENOENT) {
-            fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            fd_ = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
     }
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        reason_ = systemReason(errno);
+        return;
+    }
+    if (S_ISREG(st.st_mode) && !giveToFolderOwner(fd_, st, file.folderSt)) {
         reason_ = systemReason(errno);
         return;
     }
@@ -387,13 +519,17 @@ SaveLock::~SaveLock() {
     }
 }
 
-void removeTemporaries(const std::string& folder, const std::string& name, bool allAges) {
-    DIR* dir = ::opendir(folder.c_str());
+void removeTemporaries(const FileInFolder& file, bool allAges) {
+    const int fd = ::openat(file.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (dir == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return;
     }
     std::string prefix = ".";
-    prefix.append(name).append(kTempMarker);
+    prefix.append(file.name).append(kTempMarker);
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view entryName = entry->d_name;
@@ -411,7 +547,7 @@ void removeTemporaries(const std::string& folder, const std::string& name, bool 
     ::closedir(dir);
 }
 
-bool storeFile(const std::string& target, std::string_view bytes, const LoadedFile* old,
+bool storeFile(const FileInFolder& target, std::string_view bytes, const LoadedFile* old,
                WriteOps& ops, std::string& reason) {
     const Replaced replaced =
         replaceAtomically(target, bytes, old != nullptr ? &old->st : nullptr, ops, reason);

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/write_ops.h"
 
@@ -31,26 +30,68 @@ struct LoadedFile {
     std::string reason;  // Refused: why it cannot be used
 };
 
+// An open file descriptor, closed when the object goes.
+class UniqueFd {
+  public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    void reset(int fd = -1);
+    // Hands the descriptor over; the object then holds none.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// A file named in the folder that holds it, that folder open (O_PATH): the
+// steps of one save all work in that very folder, so nothing swapped in on
+// the way between them can send one elsewhere.
+struct FileInFolder {
+    UniqueFd folder;
+    struct stat folderSt {};
+    std::string folderPath;  // for messages
+    std::string name;
+};
+
+enum class FindResult { Found, NoFolder, Refused };
+
+// Walks path one name at a time. A symbolic link is followed, so a link
+// stays a link, but only where mayFollowLink allows. Found: out names the
+// file, which may not exist yet. NoFolder: a folder of the path is missing
+// or is a file, and make is false. With make, missing folders are made
+// (0755 before the umask), given the owner and group of the folder they are
+// made in when root makes them there. Refused: reason says why.
+FindResult findFile(const std::string& path, bool make, FileInFolder& out, std::string& reason);
+
+// Whether follower may follow link, found in folder: always its own links;
+// any link in a folder only it or root can write to; in a world-writable
+// sticky folder (/tmp) also root's links there. Root with another user's
+// home thus follows none of the links that user could have planted there.
+bool mayFollowLink(const struct stat& folder, const struct stat& link, uid_t follower);
+
 // Reads a whole regular file without ever blocking: a FIFO, a device or a
 // folder in its place, or a file larger than kMaxProfileFileSize, is
 // refused unread. Missing: no such file, or a folder of its path is a file.
 // The file is opened through ops.
+LoadedFile loadFile(const FileInFolder& file, WriteOps& ops);
+// As above, the file found by findFile without making anything.
 LoadedFile loadFile(const std::string& path, WriteOps& ops);
-
-// The file a write must replace: symbolic links are followed to their final
-// target, so a link stays a link. A dangling link yields the path it names.
-bool resolveLinks(const std::string& path, std::string& target, std::string& reason);
-
-// folder and file name of a path ("." for a bare name).
-std::pair<std::string, std::string> splitFolder(const std::string& path);
-
-// Creates folder and its parents (0755 before the umask).
-bool makeFolders(std::string folder, std::string& reason);
 
 // True when the mode bits let this process write the file: root is refused
 // a file that has no write bit at all, since whoever cleared them meant the
 // file to stay as it is.
-bool mayWrite(const std::string& path, const struct stat& st);
+bool mayWrite(const FileInFolder& file, const struct stat& st);
 
 // The exclusive lock every save of one file holds while it reads, merges and
 // replaces it, so two windows on one file never lose each other's games. It
@@ -59,7 +100,7 @@ bool mayWrite(const std::string& path, const struct stat& st);
 class SaveLock {
   public:
     // Waits up to a few seconds for other holders.
-    SaveLock(const std::string& folder, const std::string& name);
+    explicit SaveLock(const FileInFolder& file);
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
@@ -85,16 +126,17 @@ std::string lockFileName(std::string_view name);
 // killed, recognised by the marked name only a save gives them; no other
 // file is touched. allAges: the caller holds the lock, so no save is running
 // and every one is litter; otherwise only old ones go.
-void removeTemporaries(const std::string& folder, const std::string& name, bool allAges);
+void removeTemporaries(const FileInFolder& file, bool allAges);
 
 // Stores bytes as the new contents of target. A new file, or one in a folder
 // that takes new files, is replaced atomically (temporary file, flush,
-// rename), keeping its mode, owner and group. Where that cannot be done (the
+// rename), keeping its mode, owner and group; a new file made by root in
+// another user's folder is theirs. Where that cannot be done (the
 // folder is read-only, the owner could not be kept, or the rename is refused
 // with EBUSY or EXDEV, as for a file mounted on its own) an existing file is
 // written in place (rewritten, cut to length, flushed) instead. old: the
 // existing file as loaded, or null for a new one.
-bool storeFile(const std::string& target, std::string_view bytes, const LoadedFile* old,
+bool storeFile(const FileInFolder& target, std::string_view bytes, const LoadedFile* old,
                WriteOps& ops, std::string& reason);
 
 }  // namespace platform

@@ -1,13 +1,10 @@
 #include "platform/profile_file.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 
 #include "platform/file_store.h"
@@ -61,35 +58,30 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     if (path_.empty()) {
         return failed("No home folder to keep the file in");
     }
-    std::string target;
+    FileInFolder target;
     std::string reason;
-    if (!resolveLinks(path_, target, reason)) {
-        return failed(reason);
-    }
-    const auto [folder, name] = splitFolder(target);
-    if (name.empty()) {
-        return failed("No file name");
-    }
-    // What could never be saved is refused before a lock file is made for it.
-    if (const LoadedFile probe = loadFile(target, *ops_); probe.result == LoadResult::Refused) {
-        return failed(probe.reason);
-    }
-    std::optional<SaveLock> lock;
-    lock.emplace(folder, name);
-    if (!lock->held()) {
-        // A missing folder is made first: no other save can be running then.
-        struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
-            if (!makeFolders(folder, reason)) {
+    switch (findFile(path_, false, target, reason)) {
+        case FindResult::Refused:
+            return failed(reason);
+        case FindResult::NoFolder:
+            // A missing folder is made first: no other save can be running then.
+            if (findFile(path_, true, target, reason) != FindResult::Found) {
                 return failed(reason);
             }
-            lock.emplace(folder, name);
-        }
-        if (!lock->held()) {
-            return failed(lock->reason());
-        }
+            break;
+        case FindResult::Found:
+            // What could never be saved is refused before a lock file is made for it.
+            if (const LoadedFile probe = loadFile(target, *ops_);
+                probe.result == LoadResult::Refused) {
+                return failed(probe.reason);
+            }
+            break;
     }
-    removeTemporaries(folder, name, lock->exclusive());
+    const SaveLock lock(target);
+    if (!lock.held()) {
+        return failed(lock.reason());
+    }
+    removeTemporaries(target, lock.exclusive());
 
     const LoadedFile file = loadFile(target, *ops_);
     if (file.result == LoadResult::Refused) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-int WriteOps::create(const std::string& path, mode_t mode) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+int WriteOps::create(int dir, const std::string& name, mode_t mode) {
+    return ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 ssize_t WriteOps::write(int fd, const void* data, std::size_t size) {
@@ -18,12 +18,12 @@ int WriteOps::fsync(int fd) {
     return ::fsync(fd);
 }
 
-int WriteOps::rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str());
+int WriteOps::rename(int dir, const std::string& from, const std::string& to) {
+    return ::renameat(dir, from.c_str(), dir, to.c_str());
 }
 
-int WriteOps::openToRead(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int WriteOps::openToRead(int dir, const std::string& name) {
+    return ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
 }
 
 WriteOps& realWriteOps() {

@@ -9,21 +9,24 @@ namespace platform {
 
 // The system calls by which a save changes a file: create the temporary
 // beside it, write it, make it durable, rename it into place; and the open
-// with which every read of the file starts. Each returns what the call it
-// stands for returns, with errno set on failure. This base
-// makes the real calls; whoever builds a ProfileFile (or what sits on one)
-// hands in the ops it is to use, so a test can hand in ones that fail a step
-// the way a full disk or a read-only file system would.
+// with which every read of the file starts. Names are taken in a folder
+// opened before (dir), never as paths, so nothing can be swapped under the
+// save between the steps. Each returns what the call it stands for returns,
+// with errno set on failure. This base makes the real calls; whoever builds
+// a ProfileFile (or what sits on one) hands in the ops it is to use, so a
+// test can hand in ones that fail a step the way a full disk or a read-only
+// file system would.
 class WriteOps {
   public:
     virtual ~WriteOps() = default;
-    // open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)
-    virtual int create(const std::string& path, mode_t mode);
+    // openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)
+    virtual int create(int dir, const std::string& name, mode_t mode);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);
-    virtual int rename(const std::string& from, const std::string& to);
-    // open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-    virtual int openToRead(const std::string& path);
+    // renameat(dir, from, dir, to)
+    virtual int rename(int dir, const std::string& from, const std::string& to);
+    // openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)
+    virtual int openToRead(int dir, const std::string& name);
 };
 
 // The real calls. Stateless, so one instance serves every file.

@@ -164,8 +164,8 @@ class ReadWatch : public platform::WriteOps {
   public:
     int opens = 0;
     std::function<void()> afterOpen;
-    int openToRead(const std::string& path) override {
-        const int fd = WriteOps::openToRead(path);
+    int openToRead(int dir, const std::string& name) override {
+        const int fd = WriteOps::openToRead(dir, name);
         ++opens;
         if (afterOpen) {
             afterOpen();
@@ -219,7 +219,7 @@ TEST(ConcurrentSaveTest, SignInReadsTheFileOnceSoAnotherSaveCannotMixIn) {
 
 class RenameFails : public platform::WriteOps {
   public:
-    int rename(const std::string&, const std::string&) override {
+    int rename(int, const std::string&, const std::string&) override {
         errno = EIO;
         return -1;
     }

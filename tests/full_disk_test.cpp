@@ -97,8 +97,8 @@ class FailingOps : public platform::WriteOps {
     enum class Step { Create, Write, ShortWrite, Fsync, Rename };
     FailingOps(Step step, int error) : step_(step), error_(error) {}
 
-    int create(const std::string& path, mode_t mode) override {
-        return fails(Step::Create) ? -1 : WriteOps::create(path, mode);
+    int create(int dir, const std::string& name, mode_t mode) override {
+        return fails(Step::Create) ? -1 : WriteOps::create(dir, name, mode);
     }
     ssize_t write(int fd, const void* data, std::size_t size) override {
         if (step_ == Step::ShortWrite && !shortDone_ && size > 1) {
@@ -108,8 +108,8 @@ class FailingOps : public platform::WriteOps {
         return fails(Step::Write) || fails(Step::ShortWrite) ? -1 : WriteOps::write(fd, data, size);
     }
     int fsync(int fd) override { return fails(Step::Fsync) ? -1 : WriteOps::fsync(fd); }
-    int rename(const std::string& from, const std::string& to) override {
-        return fails(Step::Rename) ? -1 : WriteOps::rename(from, to);
+    int rename(int dir, const std::string& from, const std::string& to) override {
+        return fails(Step::Rename) ? -1 : WriteOps::rename(dir, from, to);
     }
 
   private:
@@ -198,9 +198,9 @@ TEST(FullDiskTest, ARenameRefusedForAMountPointWritesTheFileInPlace) {
 class CountingOps : public platform::WriteOps {
   public:
     int renames = 0;
-    int rename(const std::string& from, const std::string& to) override {
+    int rename(int dir, const std::string& from, const std::string& to) override {
         ++renames;
-        return WriteOps::rename(from, to);
+        return WriteOps::rename(dir, from, to);
     }
 };
 

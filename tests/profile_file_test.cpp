@@ -2,12 +2,15 @@
 #include "platform/file_store.h"
 #include "tests/support/temp_dir.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using platform::ProfileFile;
@@ -441,6 +445,128 @@ TEST(ProfileFileTest, KeepsOwnerAndGroupAndHonoursMissingWriteBitsEvenForRoot) {
     EXPECT_NE(testing_support::readAll(path).find("high="), std::string::npos);
     EXPECT_EQ(testing_support::readAll(path).find("high=3"), std::string::npos);
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+}
+
+}  // namespace
+
+// Root running the game with another user's home (sudo -E, a root shell
+// with HOME left as it was), that user being nobody here.
+namespace {
+
+constexpr uid_t kPlayer = 65534;
+constexpr gid_t kPlayerGroup = 65534;
+
+// A home folder of the player's inside a fresh folder the player may enter.
+struct PlayerHome {
+    testing_support::TempDir dir;
+    std::string home = dir / "home";
+    PlayerHome() {
+        EXPECT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        fs::create_directory(home);
+        EXPECT_EQ(::chown(home.c_str(), kPlayer, kPlayerGroup), 0);
+    }
+    std::string statistics() const { return home + "/.config/brindlow/brindlow.ini"; }
+};
+
+// Runs save as the player, in a child process: true when it went through.
+bool savesAsPlayer(const std::string& path, const std::string& value) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped =
+            ::setgroups(0, nullptr) == 0 && ::setgid(kPlayerGroup) == 0 && ::setuid(kPlayer) == 0;
+        const platform::WriteStatus status =
+            dropped ? ProfileFile(path).writeString("game", "high", value)
+                    : platform::WriteStatus{false, "could not become the player"};
+        if (!status) {
+            std::fprintf(stderr, "save as the player: %s\n", status.reason.c_str());
+        }
+        ::_exit(status ? 0 : 1);
+    }
+    int status = -1;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST(SharedHomeTest, WhatRootMakesInThePlayersHomeIsThePlayers) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root";
+    }
+    PlayerHome player;
+    const mode_t mask = ::umask(077);  // root's own umask, as root's shells often set
+    const platform::WriteStatus status =
+        ProfileFile(player.statistics()).writeString("game", "high", "5");
+    ::umask(mask);
+    ASSERT_TRUE(status) << status.reason;
+    for (const auto& entry : fs::recursive_directory_iterator(player.home)) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kPlayer) << entry.path();
+        EXPECT_EQ(st.st_gid, kPlayerGroup) << entry.path();
+    }
+    // The player goes on saving, a new file in that folder included.
+    EXPECT_TRUE(savesAsPlayer(player.statistics(), "6"));
+    EXPECT_TRUE(savesAsPlayer(player.home + "/.config/brindlow/other.ini", "7"));
+    EXPECT_EQ(ProfileFile(player.statistics()).getString("game", "high", kDefault), "6");
+    // And root's next save keeps it the player's.
+    ASSERT_TRUE(ProfileFile(player.statistics()).writeString("game", "high", "8"));
+    struct stat st {};
+    ASSERT_EQ(::stat(player.statistics().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayer);
+    EXPECT_TRUE(savesAsPlayer(player.statistics(), "9"));
+}
+
+struct PlantedLink {
+    const char* name;
+    const char* link;    // made in the player's home, owned by the player
+    const char* target;  // what it names, below the root-owned folder
+};
+
+// Links the player planted in their home are never followed by root: not to
+// a file, not to a folder, not on the way to the file.
+TEST(SharedHomeTest, RootFollowsNoLinkThePlayerPlanted) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root";
+    }
+    const std::vector<PlantedLink> cases = {
+        {"file", ".config/brindlow/brindlow.ini", "system/passwd"},
+        {"folder", ".config/brindlow", "system"},
+        {"folder on the way", ".config", "system"},
+        {"dangling", ".config/brindlow/brindlow.ini", "system/new-file"},
+    };
+    for (const PlantedLink& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerHome player;
+        const std::string system = player.dir / "system";
+        fs::create_directory(system);
+        const std::string passwd = system + "/passwd";
+        testing_support::writeAll(passwd, "root:x:0:0:root:/root:/bin/bash\n");
+        const std::string link = player.home + "/" + c.link;
+        fs::create_directories(fs::path(link).parent_path());
+        for (fs::path p = fs::path(link).parent_path(); p != fs::path(player.home);
+             p = p.parent_path()) {
+            ASSERT_EQ(::chown(p.c_str(), kPlayer, kPlayerGroup), 0);
+        }
+        fs::create_symlink(player.dir / c.target, link);
+        ASSERT_EQ(::lchown(link.c_str(), kPlayer, kPlayerGroup), 0);
+
+        const platform::WriteStatus status =
+            ProfileFile(player.statistics()).writeString("game", "high", "5");
+        EXPECT_FALSE(status);
+        EXPECT_EQ(status.reason,
+                  "Not following " + link + ": another user could have put it there");
+        EXPECT_EQ(testing_support::readAll(passwd), "root:x:0:0:root:/root:/bin/bash\n");
+        EXPECT_EQ(entriesOf(system), std::vector<std::string>{"passwd"});
+        EXPECT_EQ(ProfileFile(player.statistics()).getString("game", "high", kDefault), kDefault);
+        // The player's own save follows the player's own link.
+        if (std::string_view(c.name) == "file") {
+            ASSERT_EQ(::chown(system.c_str(), kPlayer, kPlayerGroup), 0);
+            ASSERT_EQ(::chown(passwd.c_str(), kPlayer, kPlayerGroup), 0);
+            EXPECT_TRUE(savesAsPlayer(player.statistics(), "6"));
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_NE(testing_support::readAll(passwd).find("high=6"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

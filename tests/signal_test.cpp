@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, testing::Values(SIGTERM, SIGINT, S
 // Every file replacement fails, as on a full disk.
 class DiskFull : public platform::WriteOps {
   public:
-    int create(const std::string&, mode_t) override {
+    int create(int, const std::string&, mode_t) override {
         errno = ENOSPC;
         return -1;
     }

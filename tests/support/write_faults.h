@@ -10,17 +10,19 @@ namespace testing_support {
 // until a Fault puts others in their place for a scope.
 class SwitchableWriteOps : public platform::WriteOps {
   public:
-    int create(const std::string& path, mode_t mode) override {
-        return current().create(path, mode);
+    int create(int dir, const std::string& name, mode_t mode) override {
+        return current().create(dir, name, mode);
     }
     ssize_t write(int fd, const void* data, std::size_t size) override {
         return current().write(fd, data, size);
     }
     int fsync(int fd) override { return current().fsync(fd); }
-    int rename(const std::string& from, const std::string& to) override {
-        return current().rename(from, to);
+    int rename(int dir, const std::string& from, const std::string& to) override {
+        return current().rename(dir, from, to);
     }
-    int openToRead(const std::string& path) override { return current().openToRead(path); }
+    int openToRead(int dir, const std::string& name) override {
+        return current().openToRead(dir, name);
+    }
 
     // ops stand in for the real calls while the Fault lives.
     class Fault {
