@@ -7,118 +7,27 @@
 #include "game/fair_hint.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <thread>
 
 #include "game/clear_search.h"
 #include "game/fair_plans.h"
+#include "game/fair_work.h"
 #include "game/game.h"
 #include "game/solver.h"
 
 namespace game {
 
 using fair_detail::columnPlays;
+using fair_detail::forEachItem;
+using fair_detail::orderOf;
 using fair_detail::Plans;
 using fair_detail::plansOf;
+using fair_detail::Stop;
+using fair_detail::tableOf;
 using fair_detail::valueOfCard;
 using solver_detail::Counts;
 
 namespace {
-
-// The caller's cancel question, asked by one worker at a time; once it has
-// said yes, every worker sees that without asking again.
-class Stop {
-  public:
-    explicit Stop(const std::function<bool()>& asked) : asked_(asked) {}
-
-    bool poll() {
-        if (stopped_.load(std::memory_order_relaxed)) {
-            return true;
-        }
-        if (!asked_) {
-            return false;
-        }
-        const std::lock_guard lock(mutex_);
-        if (!stopped_.load(std::memory_order_relaxed) && asked_()) {
-            stopped_.store(true, std::memory_order_relaxed);
-        }
-        return stopped_.load(std::memory_order_relaxed);
-    }
-    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
-
-  private:
-    const std::function<bool()>& asked_;
-    std::mutex mutex_;
-    std::atomic<bool> stopped_{false};
-};
-
-// Runs work(item, local) for items 0..count-1 on up to threads threads,
-// each with its own local from make(). Which thread takes an item changes
-// nothing: work writes only what belongs to its item.
-template <typename Make, typename Work>
-void forEachItem(int count, unsigned threads, const Make& make, const Work& work) {
-    std::atomic<int> next{0};
-    const auto run = [&] {
-        auto local = make();
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            work(i, local);
-        }
-    };
-    const unsigned helpers = std::min<unsigned>(threads, static_cast<unsigned>(count)) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    try {
-        for (unsigned k = 0; k < helpers; ++k) {
-            pool.emplace_back(run);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads: the items are shared among those that started.
-    }
-    run();
-    for (std::thread& t : pool) {
-        t.join();
-    }
-}
-
-std::uint64_t splitmix(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-// The order imagined as number i: the unseen cards shuffled, the first to
-// turn first. A pure function of the position and i.
-std::array<CardId, kStockSize> orderOf(const VisiblePosition& p, int i) {
-    std::array<CardId, kStockSize> order{};
-    const std::span<const CardId> unseen = p.unseen();
-    std::copy(unseen.begin(), unseen.end(), order.begin());
-    std::uint64_t state = p.hash() ^ (0xD1B54A32D192ED03ull * static_cast<std::uint64_t>(i + 1));
-    for (std::size_t k = unseen.size(); k > 1; --k) {
-        const auto j = static_cast<std::size_t>((splitmix(state) >> 32) * k >> 32);
-        std::swap(order[k - 1], order[j]);
-    }
-    return order;
-}
-
-Table tableOf(const VisiblePosition& p, const std::array<CardId, kStockSize>& order) {
-    Table t;
-    for (int c = 1; c <= kColumnCount; ++c) {
-        const VisibleColumn& col = p.column(c);
-        t.Columns[c].Count = col.count;
-        for (int r = 1; r <= col.count; ++r) {
-            t.Columns[c].Cards[r] = col.cards[static_cast<std::size_t>(r - 1)];
-        }
-    }
-    t.StockCount = p.stockCount();
-    for (int j = 0; j < t.StockCount; ++j) {
-        t.Stock[t.StockCount - j] = order[static_cast<std::size_t>(j)];
-    }
-    t.FoundationCard = p.foundation();
-    t.CardsLeft = p.columnCards();
-    return t;
-}
 
 std::int32_t columnPointsOf(const Table& t) {
     std::int32_t points = 0;
@@ -264,12 +173,16 @@ FairHint Hinter::run() {
     }
     judge(effort_.samples);
     // Per move, its plan that clears the most orders.
+    std::vector<Counts> picked;
     for (std::size_t m = 0; m < legal_.size() && !stop_.stopped(); ++m) {
-        int most = 0;
+        int best = reach_[m]->front();
         for (const int j : *reach_[m]) {
-            most = std::max(most, clearsOf(j));
+            if (clearsOf(j) > clearsOf(best)) {
+                best = j;
+            }
         }
-        hint.moves.push_back({legal_[m], static_cast<double>(most) / effort_.samples, 0});
+        picked.push_back(plans_.counts[static_cast<std::size_t>(best)]);
+        hint.moves.push_back({legal_[m], static_cast<double>(clearsOf(best)) / effort_.samples, 0});
     }
     if (!stop_.stopped()) {
         addPoints(hint);

@@ -25,6 +25,21 @@ std::uint64_t keyOf(const Reached& r) {
 std::vector<int> reachable(const VisiblePosition& p, Reached start,
                            std::unordered_map<Counts, int>& numbers, std::vector<Counts>& counts) {
     std::vector<int> found;
+    for (const Counts c : reachableCounts(p, start.counts, start.on)) {
+        const auto [at, added] = numbers.emplace(c, static_cast<int>(counts.size()));
+        if (added) {
+            counts.push_back(c);
+        }
+        found.push_back(at->second);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<Counts> reachableCounts(const VisiblePosition& p, Counts from, std::int32_t on) {
+    std::vector<Counts> found;
+    const Reached start{from, on};
     std::unordered_set<std::uint64_t> seen{keyOf(start)};
     std::unordered_set<Counts> listed;
     std::vector<Reached> todo{start};
@@ -32,11 +47,7 @@ std::vector<int> reachable(const VisiblePosition& p, Reached start,
         const Reached r = todo.back();
         todo.pop_back();
         if (listed.insert(r.counts).second) {
-            const auto [at, added] = numbers.emplace(r.counts, static_cast<int>(counts.size()));
-            if (added) {
-                counts.push_back(r.counts);
-            }
-            found.push_back(at->second);
+            found.push_back(r.counts);
         }
         for (int c = 1; c <= kColumnCount; ++c) {
             const int n = countOf(r.counts, c);
@@ -52,8 +63,6 @@ std::vector<int> reachable(const VisiblePosition& p, Reached start,
     }
     return found;
 }
-
-}  // namespace
 
 std::int32_t valueOfCard(CardId card) {
     return cards::isJoker(card) ? cards::kJokerValue : cards::rankOf(card);

@@ -28,4 +28,10 @@ bool columnPlays(const VisiblePosition& position, int column);
 
 Plans plansOf(const VisiblePosition& position);
 
+// Every count vector the columns of position can be brought to from counts
+// by column plays alone, with on (a value) lying on the foundation; counts
+// first.
+std::vector<solver_detail::Counts> reachableCounts(const VisiblePosition& position,
+                                                   solver_detail::Counts counts, std::int32_t on);
+
 }  // namespace game::fair_detail
