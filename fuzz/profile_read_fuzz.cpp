@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "platform/ini_file.h"
@@ -85,37 +86,97 @@ bool hasLoneSurrogate(std::string_view bytes, bool bigEndian) {
     return highBefore;
 }
 
+// Splits at every CR and LF, as an 8-bit file's lines are decided.
+std::vector<std::string_view> lines(std::string_view s) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    for (std::size_t at = s.find_first_of("\r\n"); at != std::string_view::npos;
+         at = s.find_first_of("\r\n", pos)) {
+        out.push_back(s.substr(pos, at - pos));
+        pos = at + 1;
+    }
+    out.push_back(s.substr(pos));
+    return out;
+}
+
+bool ascii(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An 8-bit file reads line by line: a valid UTF-8 line as it is, any other
+// in the code page; it is a code-page file when it has no UTF-8 beyond
+// ASCII and some line needs the code page.
+void check8Bit(std::string_view bytes, const platform::DecodedText& decoded) {
+    fuzz::check(!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF"),
+                "a file with a UTF-16 mark is never 8-bit", bytes);
+    fuzz::check(wellFormedUtf8(decoded.text), "8-bit text decodes to valid UTF-8", bytes);
+    const std::vector<std::string_view> from = lines(bytes);
+    const std::vector<std::string_view> to = lines(decoded.text);
+    fuzz::check(from.size() == to.size(), "decoding keeps the lines", bytes);
+    bool utf8BeyondAscii = false;
+    bool codePage = false;
+    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+        if (wellFormedUtf8(from[i])) {
+            fuzz::check(to[i] == from[i], "a UTF-8 line reads as it is", from[i]);
+            utf8BeyondAscii = utf8BeyondAscii || !ascii(from[i]);
+        } else {
+            std::string back;
+            fuzz::check(
+                platform::encodeText(to[i], platform::TextEncoding::Windows1252, "", back) &&
+                    back == from[i],
+                "any other line reads in the code page", from[i]);
+            codePage = true;
+        }
+    }
+    fuzz::check(
+        (decoded.encoding == platform::TextEncoding::Windows1252) == (codePage && !utf8BeyondAscii),
+        "a code-page file has no UTF-8 beyond ASCII", bytes);
+}
+
 // The file's bytes as the program takes them in, with the properties every
 // decoding has.
 platform::DecodedText decode(std::string_view bytes) {
     const platform::DecodedText decoded = platform::decodeText(bytes);
     std::string back;
-    fuzz::check(platform::encodeText(decoded.text, decoded.encoding, decoded.trailing, back) &&
-                    back == bytes,
-                "encoding the decoded text gives the bytes back", bytes);
+    fuzz::check(
+        platform::encodeFile(decoded, decoded.text, back) == decoded.encoding && back == bytes,
+        "writing the decoded text unchanged gives the bytes back", bytes);
     fuzz::check(platform::isValidUtf8(bytes) == wellFormedUtf8(bytes), "UTF-8 judged right", bytes);
     fuzz::check(platform::isValidUtf8(decoded.text) == wellFormedUtf8(decoded.text),
                 "UTF-8 judged right", decoded.text);
-    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-    fuzz::check(
-        (decoded.encoding == platform::TextEncoding::Utf8) == (!marked && wellFormedUtf8(bytes)),
-        "exactly the valid UTF-8 without a UTF-16 mark is taken as UTF-8", bytes);
     switch (decoded.encoding) {
         case platform::TextEncoding::Utf8:
-            break;
         case platform::TextEncoding::Windows1252:
-            fuzz::check(wellFormedUtf8(decoded.text), "code-page text decodes to valid UTF-8",
-                        bytes);
+            check8Bit(bytes, decoded);
             break;
         case platform::TextEncoding::Utf16LE:
         case platform::TextEncoding::Utf16BE: {
             const bool bigEndian = decoded.encoding == platform::TextEncoding::Utf16BE;
-            fuzz::check(bytes.starts_with(bigEndian ? "\xFE\xFF" : "\xFF\xFE"),
-                        "the mark gives the byte order", bytes);
+            const bool marked = bytes.starts_with(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+            // Without a mark: an ASCII character first, in the byte order found.
+            const std::size_t zero = bigEndian ? 0 : 1;
+            fuzz::check(
+                marked || (bytes.size() >= 2 && bytes[zero] == '\0' && bytes[1 - zero] != '\0' &&
+                           static_cast<unsigned char>(bytes[1 - zero]) < 0x80),
+                "UTF-16 has its mark or starts with ASCII in its byte order", bytes);
             fuzz::check(wellFormedUtf8(decoded.text) != hasLoneSurrogate(bytes, bigEndian),
                         "UTF-16 text is valid UTF-8 unless it holds a lone surrogate", bytes);
             fuzz::check(decoded.trailing.size() == bytes.size() % 2,
                         "only an odd final byte is kept aside", bytes);
+            break;
+        }
+        case platform::TextEncoding::Utf32LE:
+        case platform::TextEncoding::Utf32BE: {
+            const bool bigEndian = decoded.encoding == platform::TextEncoding::Utf32BE;
+            fuzz::check(bytes.starts_with(bigEndian ? std::string_view("\0\0\xFE\xFF", 4)
+                                                    : std::string_view("\xFF\xFE\0\0", 4)) &&
+                            bytes.size() % 4 == 0 && decoded.trailing.empty(),
+                        "UTF-32 is whole units after its mark", bytes);
             break;
         }
     }
@@ -145,9 +206,18 @@ std::string readKey(const platform::DecodedText& file, const std::string& sectio
     const std::string rewritten = platform::profileWith(text, section, key, value);
     fuzz::check(platform::profileGet(rewritten, section, key, kAbsent) == value,
                 "a value written back reads the same", value);
+    // Stored, the file reads back as written, in its own encoding (a
+    // code-page file may have to move to UTF-16, which then has its mark).
     std::string bytes;
-    fuzz::check(platform::encodeText(rewritten, file.encoding, file.trailing, bytes),
-                "a value written back can be stored in the file's own encoding", value);
+    const platform::TextEncoding stored = platform::encodeFile(file, rewritten, bytes);
+    const bool moved = stored != file.encoding;
+    fuzz::check(!moved || (file.encoding == platform::TextEncoding::Windows1252 &&
+                           stored == platform::TextEncoding::Utf16LE),
+                "a file keeps its encoding, or leaves the code page for UTF-16", value);
+    std::string expected(moved ? "\xEF\xBB\xBF" : "");
+    expected.append(rewritten);
+    fuzz::check(platform::decodeText(bytes).text == expected,
+                "a value written back reads back from the file", value);
     return value;
 }
 

@@ -99,12 +99,10 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     if (exists && updated == decoded.text) {
         return {};  // already stored: nothing to replace
     }
+    // Unchanged lines keep their bytes; a name the code page has no letters
+    // for moves the file to UTF-16, which Windows reads too.
     std::string bytes;
-    if (!encodeText(updated, decoded.encoding, decoded.trailing, bytes)) {
-        // A name the code page has no letters for: the whole file becomes
-        // UTF-8, which still reads back every name as it was.
-        bytes = std::move(updated);
-    }
+    encodeFile(decoded, updated, bytes);
     // Past the read limit the file could never be read again: every player
     // would show no games and every later save would fail. The old file
     // stays, and the games stay held for a save that fits.

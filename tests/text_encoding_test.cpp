@@ -15,6 +15,7 @@
 
 using platform::DecodedText;
 using platform::decodeText;
+using platform::encodeFile;
 using platform::encodeText;
 using platform::isValidUtf8;
 using platform::TextEncoding;
@@ -40,8 +41,8 @@ std::string hex(std::string_view bytes) {
 testing::AssertionResult roundTrips(std::string_view bytes) {
     const DecodedText decoded = decodeText(bytes);
     std::string out;
-    if (!encodeText(decoded.text, decoded.encoding, decoded.trailing, out)) {
-        return testing::AssertionFailure() << "no encoding back for " << hex(bytes);
+    if (encodeFile(decoded, decoded.text, out) != decoded.encoding) {
+        return testing::AssertionFailure() << "another encoding back for " << hex(bytes);
     }
     if (out != bytes) {
         return testing::AssertionFailure() << hex(bytes) << "came back as " << hex(out);
@@ -68,9 +69,7 @@ TEST_P(DecodeTest, DecodesAndEncodesBack) {
     EXPECT_EQ(decoded.encoding, c.encoding);
     EXPECT_EQ(hex(decoded.text), hex(c.text));
     EXPECT_EQ(hex(decoded.trailing), hex(c.trailing));
-    std::string out;
-    ASSERT_TRUE(encodeText(decoded.text, decoded.encoding, decoded.trailing, out));
-    EXPECT_EQ(hex(out), hex(c.bytes));
+    EXPECT_TRUE(roundTrips(c.bytes));
 }
 
 const DecodeCase kDecodeCases[] = {
@@ -103,6 +102,31 @@ const DecodeCase kDecodeCases[] = {
     {"MarkAndOddByte", "\xFE\xFF\x00"s, TextEncoding::Utf16BE, kMark, "\0"s},
     {"HighBeforeOddByte", "\xFF\xFE\x3D\xD8\xDE"s, TextEncoding::Utf16LE, kMark + "\xED\xA0\xBD",
      "\xDE"},
+    // 8-bit files are read line by line: a stray code-page byte spoils no
+    // other line, and UTF-8 beyond ASCII anywhere makes a UTF-8 file.
+    {"CodePageLineInUtf8", "a=\xC3\x89\r\nb=\xC9\nc=\xC3\x89"s, TextEncoding::Utf8,
+     "a=É\r\nb=É\nc=É", ""},
+    {"CodePageLinesAndAscii", "[a]\r\nb=\xC9\rc=\x80"s, TextEncoding::Windows1252,
+     "[a]\r\nb=É\rc=€", ""},
+    {"Utf8MarkMakesUtf8", kMark + "[a]\nb=\xC9", TextEncoding::Utf8, kMark + "[a]\nb=É", ""},
+    // Without a mark, UTF-16 is known by the NUL bytes of its ASCII.
+    {"Utf16LEUnmarked", "[\0\xC9\0]\0\r\0\n\0"s, TextEncoding::Utf16LE, "[É]\r\n", ""},
+    {"Utf16BEUnmarked", "\0[\0\xC9\0]\0\n"s, TextEncoding::Utf16BE, "[É]\n", ""},
+    {"Utf16LEUnmarkedOneLine", "[\0a\0]\0"s, TextEncoding::Utf16LE, "[a]", ""},
+    {"Utf16LEUnmarkedLineEndAfterNonAscii", "[\0\x16\x04]\0\n\0"s, TextEncoding::Utf16LE, "[Ж]\n",
+     ""},
+    {"Utf16LEUnmarkedOddByte", "a\0=\0\n\0x"s, TextEncoding::Utf16LE, "a=\n", "x"},
+    {"NonAsciiFirstIsNoUtf16", "\xE9\0\n\0"s, TextEncoding::Windows1252, "é\0\n\0"s, ""},
+    {"NoLineEndUnitIsNoUtf16", "a\0bc\r\n"s, TextEncoding::Utf8, "a\0bc\r\n"s, ""},
+    {"Utf32LE", "\xFF\xFE\0\0A\0\0\0\x00\xF6\x01\0"s, TextEncoding::Utf32LE, kMark + "A" + kEmoji,
+     ""},
+    {"Utf32BE", "\0\0\xFE\xFF\0\0\0A\0\0\x04\x16"s, TextEncoding::Utf32BE, kMark + "AЖ", ""},
+    {"Utf32BEMarkOnly", "\0\0\xFE\xFF"s, TextEncoding::Utf32BE, kMark, ""},
+    {"Utf32LoneSurrogate", "\xFF\xFE\0\0\x00\xD8\0\0"s, TextEncoding::Utf32LE,
+     kMark + "\xED\xA0\x80", ""},
+    {"Utf32AboveRangeIsUtf16", "\xFF\xFE\0\0\0\0\x11\0"s, TextEncoding::Utf16LE,
+     kMark + "\0\0\x11"s, ""},
+    {"Utf32CutShortIsUtf16", "\xFF\xFE\0\0A\0"s, TextEncoding::Utf16LE, kMark + "\0A"s, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeTest, testing::ValuesIn(kDecodeCases), caseName<DecodeCase>);
@@ -193,6 +217,53 @@ TEST(EncodeTest, Utf8IsTheTextAsItIs) {
     ASSERT_TRUE(encodeText(text, TextEncoding::Utf8, "x", out));
     EXPECT_EQ(out, text);
 }
+
+// A file's bytes, the text a write makes of it, and the bytes then stored.
+struct EncodeFileCase {
+    const char* name;
+    std::string before;
+    std::string text;
+    std::string after;
+    TextEncoding encoding;
+};
+
+class EncodeFileTest : public testing::TestWithParam<EncodeFileCase> {};
+
+TEST_P(EncodeFileTest, KeepsUnchangedLinesAndWritesTheRestInTheFilesEncoding) {
+    const EncodeFileCase& c = GetParam();
+    std::string out;
+    EXPECT_EQ(encodeFile(decodeText(c.before), c.text, out), c.encoding);
+    EXPECT_EQ(hex(out), hex(c.after));
+}
+
+const EncodeFileCase kEncodeFileCases[] = {
+    {"SameTextFromUtf8AndCodePage", "x=\xC9\nx=\xC3\x89\nx=\xC9", "x=É\nx=É\nx=É",
+     "x=\xC9\nx=\xC3\x89\nx=\xC9", TextEncoding::Utf8},
+    {"MixedFileWritesUtf8", "a=\xC9\nb=\xC3\x89\n", "a=É\nc=Ж\nb=É!\n",
+     "a=\xC9\nc=\xD0\x96\nb=\xC3\x89!\n", TextEncoding::Utf8},
+    {"ChangedCodePageLineOfMixedFile", "a=\xC9\nb=\xC3\x89\n", "a=Éa\nb=É\n",
+     "a=\xC3\x89\x61\nb=\xC3\x89\n", TextEncoding::Utf8},
+    {"CodePageFileTakesWhatFits", "a=\xC9\r\n", "a=É\r\nb=€Ÿ\r\n", "a=\xC9\r\nb=\x80\x9F\r\n",
+     TextEncoding::Windows1252},
+    {"CodePageFileMovesToUtf16", "a=\xC9\r\n", "a=É\r\nb=Ж\r\n",
+     "\xFF\xFE\x61\0=\0\xC9\0\r\0\n\0\x62\0=\0\x16\x04\r\0\n\0"s, TextEncoding::Utf16LE},
+    // C3 89 would read back as "É".
+    {"CodePageBytesThatReadAsUtf8Move", "a=\xC9\n", "a=É\nb=Ã‰\n",
+     "\xFF\xFE\x61\0=\0\xC9\0\n\0\x62\0=\0\xC3\0\x30\x20\n\0"s, TextEncoding::Utf16LE},
+    {"AsciiFileWritesUtf8", "[a]\r\n", "[a]\r\nb=É\r\n", "[a]\r\nb=\xC3\x89\r\n",
+     TextEncoding::Utf8},
+    {"NoUtf8InTextIsCodePage", "[a]\n", "[a]\nb=\xC9\xC3\x89\n", "[a]\nb=\xC3\x89\xC3\x89\n",
+     TextEncoding::Utf8},
+    {"NoUtf8InTextForUtf16", "\xFF\xFE\x61\0"s, kMark + "a\xC9\xED\xA0\x80",
+     "\xFF\xFE\x61\0\xC9\0\0\xD8"s, TextEncoding::Utf16LE},
+    {"Utf16StaysUnmarked", "a\0\n\0"s, "a\nb=Ж\n", "a\0\n\0\x62\0=\0\x16\x04\n\0"s,
+     TextEncoding::Utf16LE},
+    {"Utf32StaysUtf32", "\0\0\xFE\xFF\0\0\0a"s, kMark + "ab", "\0\0\xFE\xFF\0\0\0a\0\0\0b"s,
+     TextEncoding::Utf32BE},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EncodeFileTest, testing::ValuesIn(kEncodeFileCases),
+                         caseName<EncodeFileCase>);
 
 struct Utf8Case {
     const char* name;
