@@ -14,6 +14,7 @@
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/help_popup.h"
+#include "app/hint_command.h"
 #include "app/program_options.h"
 #include "app/signal_closer.h"
 #include "app/solve_command.h"
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--solve") == 0) {
         return app::solveCommand(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--hint") == 0) {
+        return app::hintCommand(argc, argv);
+    }
     if (opensNoWindow(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -165,9 +169,12 @@ int main(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         parser.showVersion();
     }
-    // --solve anywhere but first: not run, but not a window either.
+    // --solve or --hint anywhere but first: not run, but not a window either.
     if (parser.isSet(QStringLiteral("solve"))) {
         return app::solveCommand(argc, argv);
+    }
+    if (parser.isSet(QStringLiteral("hint"))) {
+        return app::hintCommand(argc, argv);
     }
 
     // The icon is wanted only when the window is shown, so its images are

@@ -29,6 +29,11 @@ inline constexpr std::array kProgramOptions = {
                   "Print the best play of the first hand of each seed from SEED to LAST "
                   "(just SEED without LAST), one line per seed, then exit. A seed is a "
                   "millisecond of the day, 0 to 86399999. Must come first."},
+    // Taken first on the line only, before Qt starts; see hint_command.h.
+    ProgramOption{"hint", "", "FILE",
+                  "Print the fair hint for the position written in FILE (- reads standard "
+                  "input): the move to play, then each legal move's chance of clearing the "
+                  "hand, then exit. Must come first."},
 };
 
 }  // namespace app

@@ -96,7 +96,10 @@ TEST(CommandLineTest, HelpListsEveryOptionOfTheProgram) {
 
 TEST(CommandLineTest, EveryOptionIsTakenQuietlyWithoutADisplay) {
     // A value each option that takes one is given here.
-    const std::map<std::string_view, std::string> sampleValue = {{"solve", "7"}};
+    const testing_support::TempDir dir;
+    std::ofstream(dir / "position") << "columns: / / / / / / 7C\nfoundation: 8H\nstock: 2D\n";
+    const std::map<std::string_view, std::string> sampleValue = {{"solve", "7"},
+                                                                 {"hint", dir / "position"}};
     for (const app::ProgramOption& option : app::kProgramOptions) {
         std::string value;
         if (!option.valueName.empty()) {
