@@ -456,38 +456,10 @@ bool mayWrite(const FileInFolder& file, const struct stat& st) {
            ::faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-std::string lockFileName(std::string_view name) {
-    std::string lock = ".";
-    lock.append(name).append(".lock");
-    return lock;
-}
-
 SaveLock::SaveLock(const FileInFolder& file) {
-    const std::string lockName = lockFileName(file.name);
-    const std::string lockPath = joined(file.folderPath, lockName);
-    const int folder = file.folder.get();
-    // No symbolic link is followed and nothing but a regular file is used,
-    // so a planted name cannot make the save create or lock something else.
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    fd_ = ::openat(folder, lockName.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        // Someone else's lock file in a shared folder locks as well read-only.
-        fd_ = ::openat(folder, lockName.c_str(), O_RDONLY | kFlags);
-        if (fd_ < 0 && errno == ENOENT) {
-            fd_ = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
-    }
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-        reason_ = systemReason(errno);
-        return;
-    }
-    if (S_ISREG(st.st_mode) && !giveToFolderOwner(fd_, st, file.folderSt)) {
-        reason_ = systemReason(errno);
-        return;
-    }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        reason_ = "Cannot lock the file: " + lockPath + " is not a regular file";
+    fd_ = ::openat(file.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        reason_ = "Cannot lock " + file.folderPath + ": " + systemReason(errno);
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
@@ -511,6 +483,12 @@ SaveLock::SaveLock(const FileInFolder& file) {
         }
         std::this_thread::sleep_for(kLockPoll);
     }
+}
+
+bool SaveLock::locks(const FileInFolder& folder) const {
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0 &&
+           st.st_dev == folder.folderSt.st_dev && st.st_ino == folder.folderSt.st_ino;
 }
 
 SaveLock::~SaveLock() {

@@ -95,8 +95,10 @@ bool mayWrite(const FileInFolder& file, const struct stat& st);
 
 // The exclusive lock every save of one file holds while it reads, merges and
 // replaces it, so two windows on one file never lose each other's games. It
-// lives in a lock file beside the file, or, where the folder takes no new
-// file, on the folder itself. Released when the object goes.
+// is taken on the file's folder itself: the one object every writer can
+// lock, whoever it runs as and whatever it may create there, which nothing
+// has to be made for and no clean-up can delete while it holds the file.
+// Released when the object goes.
 class SaveLock {
   public:
     // Waits up to a few seconds for other holders.
@@ -111,6 +113,10 @@ class SaveLock {
     // (false where the file system has no locks: the save goes on without).
     bool exclusive() const { return exclusive_; }
     const std::string& reason() const { return reason_; }
+    // True when folder (found again after the lock was taken) is the folder
+    // locked, and that one was not removed meanwhile: a folder renamed or
+    // removed in between is one no other save will lock.
+    bool locks(const FileInFolder& folder) const;
 
   private:
     int fd_ = -1;
@@ -118,9 +124,6 @@ class SaveLock {
     bool exclusive_ = false;
     std::string reason_;
 };
-
-// The lock file of a file named name.
-std::string lockFileName(std::string_view name);
 
 // Removes the temporary files earlier saves of this file left when they were
 // killed, recognised by the marked name only a save gives them; no other

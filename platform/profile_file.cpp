@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/file_store.h"
@@ -15,6 +16,10 @@
 namespace platform {
 
 namespace {
+
+// How often a save locks the folder again when the path led elsewhere once
+// it was locked: only a folder replaced again and again gets that far.
+constexpr int kMaxLockAttempts = 100;
 
 WriteStatus failed(std::string reason) {
     return {false, std::move(reason)};
@@ -60,28 +65,42 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     }
     FileInFolder target;
     std::string reason;
-    switch (findFile(path_, false, target, reason)) {
-        case FindResult::Refused:
-            return failed(reason);
-        case FindResult::NoFolder:
-            // A missing folder is made first: no other save can be running then.
-            if (findFile(path_, true, target, reason) != FindResult::Found) {
+    std::optional<SaveLock> lock;
+    for (int attempt = 0;; ++attempt) {
+        switch (findFile(path_, false, target, reason)) {
+            case FindResult::Refused:
                 return failed(reason);
-            }
+            case FindResult::NoFolder:
+                // A missing folder is made first: no other save can be running then.
+                if (findFile(path_, true, target, reason) != FindResult::Found) {
+                    return failed(reason);
+                }
+                break;
+            case FindResult::Found:
+                // What could never be saved is refused before anything is locked.
+                if (const LoadedFile probe = loadFile(target, *ops_);
+                    probe.result == LoadResult::Refused) {
+                    return failed(probe.reason);
+                }
+                break;
+        }
+        lock.emplace(target);
+        if (!lock->held()) {
+            return failed(lock->reason());
+        }
+        // Locked: the path must still lead to the folder locked, or another
+        // save could be at work in the folder it leads to now.
+        FileInFolder now;
+        if (findFile(path_, false, now, reason) == FindResult::Found && lock->locks(now)) {
+            target = std::move(now);
             break;
-        case FindResult::Found:
-            // What could never be saved is refused before a lock file is made for it.
-            if (const LoadedFile probe = loadFile(target, *ops_);
-                probe.result == LoadResult::Refused) {
-                return failed(probe.reason);
-            }
-            break;
+        }
+        lock.reset();
+        if (attempt == kMaxLockAttempts) {
+            return failed(target.folderPath + " kept being replaced while it was saved");
+        }
     }
-    const SaveLock lock(target);
-    if (!lock.held()) {
-        return failed(lock.reason());
-    }
-    removeTemporaries(target, lock.exclusive());
+    removeTemporaries(target, lock->exclusive());
 
     const LoadedFile file = loadFile(target, *ops_);
     if (file.result == LoadResult::Refused) {

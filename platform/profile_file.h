@@ -44,7 +44,7 @@ class ProfileSnapshot {
 // the file cannot be replaced (the folder takes no new file, or the file is
 // a mount point of its own) is an existing file rewritten in place.
 //
-// Writes hold an exclusive lock (a lock file beside the file) from the read
+// Writes hold an exclusive lock (on the file's folder) from the read
 // to the replacement, so saves from several programs at once follow each
 // other and none is lost; the temporary files of killed saves go then too.
 //

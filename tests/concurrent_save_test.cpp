@@ -2,6 +2,12 @@
 // saving after every game as the window does: whatever the interleaving,
 // the file ends with every game, every point and the best score.
 
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +36,7 @@ using testing_support::TempDir;
 struct Copy {
     std::string player;
     int games;
+    uid_t uid = 0;  // another user's copy, when not 0 (the test runs as root then)
 };
 
 // Scores differ from copy to copy, so the best one has a single holder.
@@ -41,6 +48,10 @@ std::int32_t scoreOf(std::size_t copy, int game) {
 // 0 when every save went through.
 [[noreturn]] void runCopy(const std::string& path, const Copy& copy, std::size_t index,
                           int startPipe) {
+    if (copy.uid != 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(copy.uid) != 0 || ::setuid(copy.uid) != 0)) {
+        ::_exit(5);
+    }
     char go = 0;
     if (::read(startPipe, &go, 1) != 1) {
         ::_exit(3);
@@ -65,15 +76,16 @@ std::int32_t scoreOf(std::size_t copy, int game) {
     ::_exit(0);
 }
 
-TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
-    TempDir dir;
-    const std::string path = dir.file("brindlow.ini");
-    // An earlier high score, and counts the copies must add to.
+// Starts the copies at once on a file with an earlier high score and counts
+// to add to, and disturb (when given) in a process of its own until they have
+// all ended; then the file must hold every game, every point and the best
+// score.
+void saveAtOnceAndCheck(const std::string& path, const std::vector<Copy>& copies,
+                        const std::function<void()>& disturb = {}) {
     testing_support::writeAll(path,
                               "[game]\r\nuser=ANN\r\nhigh=36\r\nname=ZOE\r\n[ANN]\r\ngames=10\r\n"
                               "total=100\r\n");
-    const std::vector<Copy> copies = {{"ann", 40}, {"ann", 35}, {"bob", 40}, {"cid", 25}};
-
+    ::chmod(path.c_str(), 0666);  // for another user's copies, which write it in place
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
     std::vector<pid_t> children;
@@ -88,6 +100,16 @@ TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
         children.push_back(child);
     }
     ::close(start[0]);
+    pid_t disturber = -1;
+    if (disturb) {
+        disturber = ::fork();
+        ASSERT_GE(disturber, 0);
+        if (disturber == 0) {
+            for (;;) {
+                disturb();
+            }
+        }
+    }
     // One byte each releases them all at once.
     const std::string go(copies.size(), 'g');
     ASSERT_EQ(::write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
@@ -96,6 +118,10 @@ TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    if (disturber > 0) {
+        ::kill(disturber, SIGKILL);
+        ::waitpid(disturber, nullptr, 0);
     }
 
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> expected = {{"ANN", {10, 100}}};
@@ -120,7 +146,106 @@ TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
     }
     EXPECT_EQ(ini.ReadInteger("game", "high", -1), best);
     EXPECT_EQ(ini.ReadString("game", "name", ""), holder);
+}
+
+TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    saveAtOnceAndCheck(path, {{"ann", 40}, {"ann", 35}, {"bob", 40}, {"cid", 25}});
     EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+}
+
+bool makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return made;
+}
+
+struct Surroundings {
+    const char* what;
+    // Puts things beside the file before the copies start.
+    std::function<bool(const TempDir& dir)> prepare;
+    // Runs again and again while they save.
+    std::function<void(const TempDir& dir)> disturb;
+    bool twoUsers = false;
+};
+
+// Whatever lies beside the file under the name a lock file would have (put
+// there by a player or a tool), whatever deletes things there while the
+// copies save, and whichever user each copy runs as: every copy shuts out
+// every other, so every game is kept, and nothing beside the file is touched.
+TEST(ConcurrentSaveTest, EveryCopyShutsOutEveryOtherWhateverIsBesideTheFile) {
+    const std::string lock = ".brindlow.ini.lock";
+    const std::vector<Surroundings> cases = {
+        {"a link in the lock file's place",
+         [&](const TempDir& dir) {
+             testing_support::writeAll(dir / "elsewhere", "kept");
+             return ::symlink((dir / "elsewhere").c_str(), (dir / lock).c_str()) == 0;
+         },
+         {}},
+        {"a FIFO there",
+         [&](const TempDir& dir) { return ::mkfifo((dir / lock).c_str(), 0644) == 0; },
+         {}},
+        {"a folder there",
+         [&](const TempDir& dir) { return ::mkdir((dir / lock).c_str(), 0755) == 0; },
+         {}},
+        {"a socket there", [&](const TempDir& dir) { return makeSocket(dir / lock); }, {}},
+        {"a lock file deleted and made again during the saves",
+         {},
+         [&](const TempDir& dir) {
+             ::unlink((dir / lock).c_str());
+             const int fd = ::open((dir / lock).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+             if (fd >= 0) {
+                 ::close(fd);
+             }
+         }},
+        {"two users, one who may only write the file in place", {}, {}, true},
+    };
+    for (const Surroundings& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.twoUsers && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": needs root\n", c.what);
+            continue;
+        }
+        TempDir dir;
+        if (c.prepare && !c.prepare(dir)) {
+            std::printf("skipped \"%s\": this file system cannot hold it\n", c.what);
+            continue;
+        }
+        struct stat before {};
+        const bool odd = ::lstat((dir / lock).c_str(), &before) == 0;
+        constexpr uid_t kNobody = 65534;
+        const uid_t other = c.twoUsers ? kNobody : 0;
+        if (c.twoUsers) {
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the other user makes nothing here
+        }
+        saveAtOnceAndCheck(
+            dir / "brindlow.ini",
+            {{"ann", 30, 0}, {"bob", 30, other}, {"ann", 30, 0}, {"cid", 30, other}},
+            c.disturb ? std::function<void()>([&] { c.disturb(dir); }) : std::function<void()>());
+        if (odd) {
+            struct stat after {};
+            ASSERT_EQ(::lstat((dir / lock).c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+        for (const std::string& name : testing_support::entriesOf(dir.path())) {
+            EXPECT_TRUE(name == lock || name == "brindlow.ini" || name == "elsewhere") << name;
+        }
+        if (::access((dir / "elsewhere").c_str(), F_OK) == 0) {
+            EXPECT_EQ(testing_support::readAll(dir / "elsewhere"), "kept");
+        }
+    }
 }
 
 // Two windows in one process, as two copies would be: each save shows the

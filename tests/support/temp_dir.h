@@ -42,15 +42,11 @@ class TempDir {
 };
 
 // Every name in a folder, sorted, so a test can see that no temporary file
-// was left behind. The lock files that saves keep beside their files (".",
-// the file's name, ".lock") are left out: they stay for good by design.
+// (or any other) was left behind.
 inline std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (!(name.starts_with('.') && name.ends_with(".lock"))) {
-            names.push_back(name);
-        }
+        names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
