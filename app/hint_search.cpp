@@ -60,14 +60,14 @@ void HintSearch::start(const game::Table& position,
         if (shared_->running) {
             // The running search sees the new number and stops; its thread
             // takes this one next.
-            shared_->pending = std::move(request);
+            shared_->pending = request;
             return;
         }
         shared_->running = true;
     }
     if (doorbell_->valid()) {
         try {
-            std::thread(work, shared_, std::move(request)).detach();
+            std::thread(work, shared_, request).detach();
             return;
         } catch (const std::system_error&) {
             // No thread to be had: search here, as the window waits anyway.
@@ -125,7 +125,7 @@ void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
             shared->running = false;
             return;
         }
-        request = std::move(*shared->pending);
+        request = *shared->pending;
         shared->pending.reset();
     }
 }

@@ -31,12 +31,18 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target "${targets[@]}"
 
 status=0
+# Quiet when clean unless told to speak.
 run() {
+    local quiet=0
+    if [[ "$1" == --quiet ]]; then
+        quiet=1
+        shift
+    fi
     local name="$1"
     shift
     local log="$build/tsan-$name.log"
     if timeout 600 "$@" >"$log" 2>&1 && ! grep -q "WARNING: ThreadSanitizer" "$log"; then
-        echo "$name: clean under ThreadSanitizer"
+        ((quiet)) || echo "$name: clean under ThreadSanitizer"
     else
         echo "$name: ThreadSanitizer found problems (full log: $log):" >&2
         grep -m1 -A40 -E "WARNING: ThreadSanitizer|FAILED|Failure" "$log" | cut -c1-240 >&2 ||
@@ -48,9 +54,11 @@ for test in card_art_test hint_test signal_test; do
     run "$test" "$build/tests/$test" --gtest_brief=1
 done
 # Fresh processes, where the pack is drawn with nothing warmed up yet.
-for i in $(seq 1 "${BRINDLOW_TSAN_ART_RUNS:-20}"); do
+runs="${BRINDLOW_TSAN_ART_RUNS:-20}"
+for i in $(seq 1 "$runs"); do
     ratio=$((i % 2 + 1))
-    run "art_threads_probe.$i" "$build/tests/art_threads_probe" "$ratio" 3
+    run --quiet "art_threads_probe.$i" "$build/tests/art_threads_probe" "$ratio" 3
     ((status == 0)) || break
 done
+((status != 0)) || echo "art_threads_probe: $runs fresh processes clean under ThreadSanitizer"
 exit "$status"
