@@ -158,12 +158,12 @@ platform::DecodedText decode(std::string_view bytes) {
         case platform::TextEncoding::Utf16BE: {
             const bool bigEndian = decoded.encoding == platform::TextEncoding::Utf16BE;
             const bool marked = bytes.starts_with(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
-            // Without a mark: an ASCII character first, in the byte order found.
+            // Without a mark: a character below U+0100 first, in the byte
+            // order found.
             const std::size_t zero = bigEndian ? 0 : 1;
             fuzz::check(
-                marked || (bytes.size() >= 2 && bytes[zero] == '\0' && bytes[1 - zero] != '\0' &&
-                           static_cast<unsigned char>(bytes[1 - zero]) < 0x80),
-                "UTF-16 has its mark or starts with ASCII in its byte order", bytes);
+                marked || (bytes.size() >= 2 && bytes[zero] == '\0' && bytes[1 - zero] != '\0'),
+                "UTF-16 has its mark or starts with one NUL byte in its byte order", bytes);
             fuzz::check(wellFormedUtf8(decoded.text) != hasLoneSurrogate(bytes, bigEndian),
                         "UTF-16 text is valid UTF-8 unless it holds a lone surrogate", bytes);
             fuzz::check(decoded.trailing.size() == bytes.size() % 2,

@@ -280,27 +280,27 @@ std::optional<bool> markedUtf32(std::string_view bytes) {
     return bigEndian;
 }
 
-// The byte order of UTF-16 without a mark, if bytes look like it: a profile
-// file starts with an ASCII character ("[", ";", a key) and has ASCII line
-// ends, which in UTF-16 carry a NUL byte on one side, and an 8-bit text has
-// no NUL bytes at all. Only the first line decides, and writes never change
-// a first line, so a file keeps reading the same way.
+// The byte order of UTF-16 without a mark, if bytes look like it: its
+// first line (units up to the first CR or LF) is ASCII and Latin-1 letters,
+// each unit a NUL byte on one side and a character on the other, as a
+// profile file's "[game]" is, while an 8-bit text has no NUL bytes at all.
+// Only bytes up to the first CR or LF byte decide, and writes never change
+// a file's first line, so a file keeps reading the same way after a save.
 std::optional<bool> unmarkedUtf16(std::string_view bytes) {
     const std::size_t units = bytes.size() / 2;
-    const auto ascii = [](char32_t unit) { return unit >= 0x01 && unit < 0x80; };
     for (const bool bigEndian : {false, true}) {
-        if (units == 0 || !ascii(unit16(bytes, 0, bigEndian))) {
-            continue;
-        }
-        bool allAscii = true;
-        for (std::size_t i = 1; i < units; ++i) {
+        std::size_t i = 0;
+        for (; i < units; ++i) {
             const char32_t unit = unit16(bytes, i, bigEndian);
             if (unit == '\r' || unit == '\n') {
                 return bigEndian;
             }
-            allAscii = allAscii && ascii(unit);
+            if (unit == 0 || unit > 0xFF) {
+                break;
+            }
         }
-        if (allAscii) {
+        // One unit is too little to tell from two 8-bit characters.
+        if (units >= 2 && i == units) {
             return bigEndian;
         }
     }

@@ -43,11 +43,11 @@ struct DecodedText {
 // - starting FF FE: Utf16LE; FE FF: Utf16BE. The byte-order mark is decoded
 //   as U+FEFF, so encoding the text back re-creates it. A lone surrogate
 //   becomes its 3-byte generalized UTF-8 form, so it survives a round trip.
-// - without a mark, UTF-16 by the NUL bytes of its ASCII: the first unit an
-//   ASCII character (41 00 little-endian, 00 41 big-endian), and a line end
-//   (0D 00 or 0A 00, or 00 0D or 00 0A) as a unit of its own, or every unit
-//   ASCII in that byte order. Text never holds NUL bytes, so 8-bit files do
-//   not look like this.
+// - without a mark, UTF-16 by the NUL bytes of its first line: every unit up
+//   to the first CR or LF unit (or to the end, when there are at least two)
+//   a character from U+0001 to U+00FF ("[game]" is 5B 00 67 00 ... little-endian, 00 5B 00 67 ...
+//   big-endian). Text never holds NUL bytes, so 8-bit files do not look
+//   like this.
 // - otherwise 8-bit, decided line by line (CR and LF each end a line): a
 //   line that is valid UTF-8 (ASCII included) is its bytes; any other line
 //   is Windows-1252, each byte its character, the five bytes the code page
