@@ -12,11 +12,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "app/help_popup.h"
 #include "app/hint_search.h"
+#include "app/save_wait.h"
 #include "app/table_widget.h"
 #include "platform/ini_file.h"
 
@@ -29,6 +31,9 @@ namespace {
 constexpr int kBoxOffsetX = 14;
 constexpr int kBoxOffsetY = 227;
 constexpr int kHelpContext = 1000;
+// How long, after a signal, a save may still wait for another program's
+// lock: the program must end soon, with or without that save.
+constexpr auto kEndingWait = std::chrono::seconds(1);
 
 // Which file and why, for a failed save; empty for any other error.
 std::string failureDetail(const std::exception& error) {
@@ -76,7 +81,8 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
-    records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, deps_.writeOps);
+    saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
+    records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, *saveWait_);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return describeCards(); };
@@ -96,6 +102,9 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     connect(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager&) {
+            if (saveWait_->waiting()) {
+                return;  // the save under way stores everything
+            }
             try {
                 records_->saveRecords();
             } catch (const std::exception& error) {
@@ -300,6 +309,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // The window manager's close button still reaches a window whose save
+    // waits for the lock; closing must not start a second save inside it.
+    if (saveWait_->waiting()) {
+        event->ignore();
+        return;
+    }
 #if QT_CONFIG(sessionmanager)
     // The desktop is logging out: it must not wait on a box.
     if (qApp->isSavingSession()) {
@@ -359,6 +374,11 @@ std::optional<std::string> TForm1::endWithoutAsking() {
     }
     close();
     return failure;
+}
+
+void TForm1::endOnSignal(std::function<void(const std::optional<std::string>& failure)> ended) {
+    saveWait_->endWaitsBy(std::chrono::steady_clock::now() + kEndingWait);
+    saveWait_->afterWait([this, ended = std::move(ended)] { ended(endWithoutAsking()); });
 }
 
 void TForm1::setUndoEnabled(bool enabled) {

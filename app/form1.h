@@ -27,6 +27,7 @@ namespace app {
 class TableWidget;
 class HelpPopup;
 class HintSearch;
+class SaveWait;
 struct FormProbe;
 
 // What the window is built from; main() makes these and the window keeps
@@ -69,6 +70,10 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Any box still open answers at once. Returns the line to report when
     // the save failed.
     std::optional<std::string> endWithoutAsking();
+    // A signal: as endWithoutAsking, then ended gets the line to report. A
+    // save waiting for another program's lock waits a moment at most from
+    // now, and the ending follows once it is done, never inside it.
+    void endOnSignal(std::function<void(const std::optional<std::string>& failure)> ended);
 
     // GameHost
     void showScore(std::int32_t score) override;
@@ -145,6 +150,8 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     HelpPopup* help_ = nullptr;
     HintSearch* hint_ = nullptr;
     std::unique_ptr<game::Game> game_;
+    // Before records_, which saves through it.
+    std::unique_ptr<SaveWait> saveWait_;
     std::unique_ptr<records::Records> records_;
     int closeRuns_ = 0;
     bool closed_ = false;

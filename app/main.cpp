@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -206,11 +208,12 @@ int main(int argc, char** argv) {
     // A signal must end the program whatever it is doing, boxes open
     // included: one save, and a line on standard error when it failed.
     app::SignalCloser closer([&form] {
-        const auto failure = form.endWithoutAsking();
-        if (failure) {
-            std::fprintf(stderr, "brindlow: %s\n", failure->c_str());
-        }
-        QCoreApplication::exit(failure ? 1 : 0);
+        form.endOnSignal([](const std::optional<std::string>& failure) {
+            if (failure) {
+                std::fprintf(stderr, "brindlow: %s\n", failure->c_str());
+            }
+            QCoreApplication::exit(failure ? 1 : 0);
+        });
     });
 
     setIcon();

@@ -5,11 +5,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -36,7 +38,6 @@ constexpr time_t kStaleTempSeconds = time_t{60} * 60;
 // How long a save waits for another window's save to finish. Saves take
 // milliseconds; a holder past this is stuck, and the player must not be.
 constexpr auto kLockWait = std::chrono::seconds(3);
-constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 // Creates a new temporary file next to the target. Unlike mkstemp it asks for
 // mode 0666, so a brand-new statistics file gets what the umask allows, as
@@ -150,6 +151,52 @@ std::string parentOf(const std::string& folder) {
         return folder == "." ? ".." : folder + "/..";
     }
     return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// Waits for another save to let go of the lock in a blocking flock on a
+// thread of its own, so the kernel hands the lock on the moment it is free
+// and no waiter is passed over between polls. The thread locks a duplicate
+// of fd (the lock belongs to the open folder both share) and then writes to
+// a pipe, which the waiting save watches through ops. A save that gives up
+// leaves the thread behind; it lets go as soon as it gets the lock, by
+// closing the last descriptor of that open folder.
+struct LockWaiter {
+    UniqueFd lock;
+    UniqueFd readEnd;
+    UniqueFd writeEnd;
+    std::atomic<int> error{EWOULDBLOCK};
+};
+
+// 0 once fd holds the lock; EWOULDBLOCK when deadline came first; another
+// errno when the file system has no locks.
+int waitForLock(int fd, WriteOps& ops, std::chrono::steady_clock::time_point deadline) {
+    auto waiter = std::make_shared<LockWaiter>();
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return errno;
+    }
+    waiter->readEnd.reset(ends[0]);
+    waiter->writeEnd.reset(ends[1]);
+    waiter->lock.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (waiter->lock.get() < 0) {
+        return errno;
+    }
+    try {
+        std::thread([waiter] {
+            int result = 0;
+            while ((result = ::flock(waiter->lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            waiter->error.store(result == 0 ? 0 : errno, std::memory_order_release);
+            const char done = 1;
+            [[maybe_unused]] const ssize_t n = ::write(waiter->writeEnd.get(), &done, 1);
+        }).detach();
+    } catch (const std::system_error& failure) {
+        return failure.code().value();
+    }
+    if (!ops.waitReadable(waiter->readEnd.get(), deadline)) {
+        return EWOULDBLOCK;
+    }
+    return waiter->error.load(std::memory_order_acquire);
 }
 
 enum class Replaced { Done, Failed, NotHere };
@@ -456,32 +503,26 @@ bool mayWrite(const FileInFolder& file, const struct stat& st) {
            ::faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-SaveLock::SaveLock(const FileInFolder& file) {
+SaveLock::SaveLock(const FileInFolder& file, WriteOps& ops) {
     fd_ = ::openat(file.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
         reason_ = "Cannot lock " + file.folderPath + ": " + systemReason(errno);
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-            exclusive_ = true;
-            return;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EWOULDBLOCK) {
-            // A file system without locks: save as a single window would.
-            held_ = true;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            reason_ = "The file is kept locked by another program";
-            return;
-        }
-        std::this_thread::sleep_for(kLockPoll);
+    int result = 0;
+    while ((result = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    int error = result == 0 ? 0 : errno;
+    if (error == EWOULDBLOCK) {
+        error = waitForLock(fd_, ops, std::chrono::steady_clock::now() + kLockWait);
+    }
+    if (error == 0) {
+        held_ = true;
+        exclusive_ = true;
+    } else if (error == EWOULDBLOCK) {
+        reason_ = "The file is kept locked by another program";
+    } else {
+        held_ = true;  // a file system without locks: save as a single window would
     }
 }
 

@@ -101,8 +101,8 @@ bool mayWrite(const FileInFolder& file, const struct stat& st);
 // Released when the object goes.
 class SaveLock {
   public:
-    // Waits up to a few seconds for other holders.
-    explicit SaveLock(const FileInFolder& file);
+    // Waits up to a few seconds for other holders, through ops.waitReadable.
+    SaveLock(const FileInFolder& file, WriteOps& ops);
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;

@@ -84,7 +84,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
                 }
                 break;
         }
-        lock.emplace(target);
+        lock.emplace(target, *ops_);
         if (!lock->held()) {
             return failed(lock->reason());
         }

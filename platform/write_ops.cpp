@@ -1,8 +1,13 @@
 #include "platform/write_ops.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -24,6 +29,20 @@ int WriteOps::rename(int dir, const std::string& from, const std::string& to) {
 
 int WriteOps::openToRead(int dir, const std::string& name) {
     return ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool WriteOps::waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        const int n = ::poll(
+            &ready, 1,
+            static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, std::int64_t{1} << 30)));
+        if (n >= 0 || errno != EINTR) {
+            return n > 0;
+        }
+    }
 }
 
 WriteOps& realWriteOps() {

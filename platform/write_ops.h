@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -27,6 +28,11 @@ class WriteOps {
     virtual int rename(int dir, const std::string& from, const std::string& to);
     // openat(dir, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)
     virtual int openToRead(int dir, const std::string& name);
+    // Waits until fd is readable or deadline has passed; true when readable.
+    // A save waits so for another program's save to let go of the lock (fd
+    // is a pipe that becomes readable then); this base blocks in poll(), and
+    // a window hands in ops that go on painting meanwhile.
+    virtual bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline);
 };
 
 // The real calls. Stateless, so one instance serves every file.

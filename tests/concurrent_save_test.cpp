@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +21,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/profile_file.h"
 #include "platform/write_ops.h"
 #include "records/records.h"
 #include "tests/support/scripted_records_host.h"
@@ -81,10 +84,12 @@ std::int32_t scoreOf(std::size_t copy, int game) {
 // all ended; then the file must hold every game, every point and the best
 // score.
 void saveAtOnceAndCheck(const std::string& path, const std::vector<Copy>& copies,
-                        const std::function<void()>& disturb = {}) {
+                        const std::function<void()>& disturb = {},
+                        const std::string& trailer = {}) {
     testing_support::writeAll(path,
                               "[game]\r\nuser=ANN\r\nhigh=36\r\nname=ZOE\r\n[ANN]\r\ngames=10\r\n"
-                              "total=100\r\n");
+                              "total=100\r\n" +
+                                  trailer);
     ::chmod(path.c_str(), 0666);  // for another user's copies, which write it in place
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
@@ -152,6 +157,55 @@ TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
     TempDir dir;
     const std::string path = dir.file("brindlow.ini");
     saveAtOnceAndCheck(path, {{"ann", 40}, {"ann", 35}, {"bob", 40}, {"cid", 25}});
+    EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+}
+
+// Six copies saving back to back on a file of a megabyte, each save
+// then taking a while: every one waits its turn, and none gives up.
+TEST(ConcurrentSaveTest, SixCopiesSavingBackToBackNeverGiveUpWaiting) {
+    TempDir dir;
+    std::string trailer;
+    const std::string comment = "; " + std::string(60, 'x') + "\r\n";
+    while (trailer.size() < (std::size_t{1} << 20)) {
+        trailer += comment;
+    }
+    saveAtOnceAndCheck(
+        dir.file("brindlow.ini"),
+        {{"ann", 12}, {"bob", 12}, {"cid", 12}, {"dan", 12}, {"eve", 12}, {"fay", 12}}, {},
+        trailer);
+}
+
+// Threads of one program saving at once shut each other out as copies do:
+// each adds one to a count under the lock, and no addition is lost.
+TEST(ConcurrentSaveTest, ThreadsSavingAtOnceLoseNothing) {
+    TempDir dir;
+    const std::string path = dir.file("brindlow.ini");
+    constexpr int kThreads = 6;
+    constexpr int kSaves = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            platform::ProfileFile file(path);
+            for (int save = 0; save < kSaves; ++save) {
+                const platform::WriteStatus status =
+                    file.update([](const platform::ProfileSnapshot& stored) {
+                        const int count = std::stoi(stored.getString("game", "count", "0"));
+                        return std::vector<platform::ProfileEntry>{
+                            {"game", "count", std::to_string(count + 1)}};
+                    });
+                if (!status) {
+                    failures.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(platform::ProfileFile(path).getString("game", "count", ""),
+              std::to_string(kThreads * kSaves));
     EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct Ended {
     bool inTime = false;
     int status = 0;
     std::string stderrText;
+    std::chrono::steady_clock::duration took{};  // from the signal to the end
 };
 
 // Starts the program with its statistics under configHome, waits for the
@@ -71,7 +73,8 @@ Ended startThenSignal(const std::string& configHome, int signal, const char* opt
     // The prompt comes from a timer right after the window shows.
     std::this_thread::sleep_for(300ms);
     ::kill(child, signal);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto signalled = std::chrono::steady_clock::now();
+    const auto deadline = signalled + 5s;
     while (::waitpid(child, &ended.status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
@@ -82,6 +85,7 @@ Ended startThenSignal(const std::string& configHome, int signal, const char* opt
         std::this_thread::sleep_for(10ms);
     }
     ended.inTime = true;
+    ended.took = std::chrono::steady_clock::now() - signalled;
     char buffer[4096];
     ssize_t n = 0;
     while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) {
@@ -145,6 +149,27 @@ TEST(ProgramSignalTest, AFailedSaveEndsWithStatusOneAndOneLine) {
     EXPECT_EQ(ownLines(ended.stderrText), "brindlow: Unable to write to brindlow.ini (" + blocker +
                                               "/brindlow/brindlow.ini: Not a directory)\n");
     EXPECT_EQ(testing_support::readAll(blocker), "not a folder");
+}
+
+// Another program's save holds the lock and never lets go (it was stopped):
+// a signal still ends the program within 2 s, after one brief wait, with
+// status 1 and the line that says why nothing was stored.
+TEST(ProgramSignalTest, ALockHeldForGoodStillEndsItSoon) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("brindlow"));
+    const int holder = ::open(dir.file("brindlow").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    const Ended ended = startThenSignal(dir.path(), SIGTERM);
+    ::close(holder);
+
+    ASSERT_TRUE(ended.inTime) << "still running 5 s after the signal";
+    EXPECT_LT(ended.took, 2s);
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1)
+        << "status " << ended.status;
+    EXPECT_EQ(ownLines(ended.stderrText), "brindlow: Unable to write to brindlow.ini (" +
+                                              dir.file("brindlow/brindlow.ini") +
+                                              ": The file is kept locked by another program)\n");
 }
 
 // An option this version does not know is named and passed over: the game

@@ -2,9 +2,16 @@
 // no box, so what the player did since the last save reaches the file and
 // nothing waits on a player who is gone.
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QEvent>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -27,11 +34,48 @@ struct Closer {
     explicit Closer(WindowFixture& w)
         : closer([this, &w] {
               ++received;
-              failure = w.form->endWithoutAsking();
+              w.form->endOnSignal([this](const std::optional<std::string>& why) {
+                  ++ended;
+                  failure = why;
+              });
           }) {}
     int received = 0;
+    int ended = 0;
     std::optional<std::string> failure;
     app::SignalCloser closer;
+};
+
+// Another program's save holding the lock on the statistics folder, as a
+// stopped one would, until released.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    void release() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+  private:
+    int fd_;
+};
+
+// Counts the paint events a widget gets.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
 };
 
 // TESTER finishes a game (saved at once), then Change User signs ZOE in:
@@ -136,6 +180,63 @@ TEST(SignalCloseTest, OneAtATimeAndThePreviousActionsReturn) {
     EXPECT_EQ(after.sa_handler, SIG_IGN);
     app::SignalCloser again([] {});
     EXPECT_TRUE(again.active()) << "a new one installs once the old one is gone";
+}
+
+// A game that ends while another program's save holds the lock: the window
+// repaints while its save waits, and once the lock is free the game is
+// stored and the high score congratulated, in that order.
+TEST(SaveWaitTest, TheWindowPaintsWhileItsSaveWaitsAndGoesOnAfterIt) {
+    WindowFixture w;
+    LockHolder holder(w.dir.path());
+    PaintCount count;
+    w.tableWidget()->installEventFilter(&count);
+    int paintsWhileWaiting = -1;
+    QTimer::singleShot(300, [&] {
+        count.paints = 0;
+        w.tableWidget()->update();  // as an uncovered window would be asked
+    });
+    QTimer::singleShot(700, [&] {
+        paintsWhileWaiting = count.paints;
+        EXPECT_EQ(stored(w, "TESTER", "games"), "<missing>") << "saved before the lock was free";
+        EXPECT_TRUE(w.dialogs.ofKind("MessageDlg").empty()) << "a box before the save";
+        holder.release();
+    });
+    w.table().Score = 40;
+    w.action("New1")->trigger();
+
+    EXPECT_GT(paintsWhileWaiting, 0);
+    EXPECT_EQ(stored(w, "TESTER", "games"), "1");
+    EXPECT_EQ(stored(w, "game", "high"), "40");
+    EXPECT_EQ(w.dialogs.ofKind("MessageDlg").size(), 1u);
+    EXPECT_TRUE(w.dialogs.ofKind("Error").empty());
+}
+
+// A signal while a save waits for a lock that is never let go: the wait is
+// cut short, the window ends once that save is out of the way, with one more
+// attempt that does not wait again, and says why nothing was stored.
+TEST(SaveWaitTest, ASignalDuringAWaitingSaveEndsTheWindowOnceAndSoon) {
+    WindowFixture w;
+    LockHolder holder(w.dir.path());
+    Closer closer(w);
+    std::chrono::steady_clock::time_point signalled{};
+    QTimer::singleShot(200, [&] {
+        signalled = std::chrono::steady_clock::now();
+        std::raise(SIGTERM);
+    });
+    w.table().Score = 40;
+    w.action("New1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.ended > 0; }, 10000));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+
+    EXPECT_EQ(closer.received, 1);
+    EXPECT_EQ(closer.ended, 1);
+    EXPECT_EQ(w.closeRuns(), 1);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(closer.failure, "Unable to write to brindlow.ini (" + w.statsPath +
+                                  ": The file is kept locked by another program)");
+    // Well before the 3 s a save waits for a lock otherwise, let alone two.
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_EQ(stored(w, "TESTER", "games"), "<missing>");
 }
 
 }  // namespace
