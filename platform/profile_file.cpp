@@ -91,7 +91,11 @@ WriteStatus ProfileFile::update(const Merge& merge) {
         // Locked: the path must still lead to the folder locked, or another
         // save could be at work in the folder it leads to now.
         FileInFolder now;
-        if (findFile(path_, false, now, reason) == FindResult::Found && lock->locks(now)) {
+        const FindResult again = findFile(path_, false, now, reason);
+        if (again == FindResult::Refused) {
+            return failed(reason);
+        }
+        if (again == FindResult::Found && lock->locks(now)) {
             target = std::move(now);
             break;
         }

@@ -54,11 +54,12 @@ class ProfileSnapshot {
 // key of its section, before the blank lines and comments that lead into the
 // next one; a new section goes at the end of the file. Added lines use the
 // file's line-end style; a new file gets CRLF, the classic format's own.
-// A symbolic link is followed and stays a link; the file's permission bits,
-// owner and group are kept, and a file without write permission is not
-// written. Anything but a regular file, or a file too large to be a
-// statistics file, reads as missing and is never written; a write that would
-// make the file too large to read is refused and leaves it as it was.
+// A symbolic link is followed and stays a link, unless another user could
+// have put it there (see findFile): root with a player's home follows none of
+// the player's. The file's permission bits, owner and group are kept, and a
+// file without write permission is not written. Anything but a regular file, or a file too large to
+// be a statistics file, reads as missing and is never written; a write that would make the file too
+// large to read is refused and leaves it as it was.
 class ProfileFile {
   public:
     // ops: the calls its writes make; they must outlive the object.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -207,6 +209,32 @@ TEST(ConcurrentSaveTest, ThreadsSavingAtOnceLoseNothing) {
     EXPECT_EQ(platform::ProfileFile(path).getString("game", "count", ""),
               std::to_string(kThreads * kSaves));
     EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
+}
+
+// A save waiting for the lock while its folder is renamed away and a new one
+// put in its place: once it holds the old folder's lock it finds that the
+// path leads elsewhere, and saves in the new folder under that one's lock.
+TEST(ConcurrentSaveTest, ASaveWhoseFolderIsReplacedWhileItWaitsSavesInTheNewOne) {
+    TempDir dir;
+    const std::string folder = dir.file("brindlow");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    testing_support::writeAll(folder + "/brindlow.ini", "[game]\r\nhigh=1\r\n");
+    const int holder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    platform::WriteStatus status;
+    std::thread saver([&] {
+        status = platform::ProfileFile(folder + "/brindlow.ini").writeString("game", "high", "2");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it waits by now
+    ASSERT_EQ(::rename(folder.c_str(), dir.file("old").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    testing_support::writeAll(folder + "/brindlow.ini", "[game]\r\nhigh=7\r\n");
+    ::close(holder);
+    saver.join();
+
+    EXPECT_TRUE(status) << status.reason;
+    EXPECT_EQ(testing_support::readAll(folder + "/brindlow.ini"), "[game]\r\nhigh=2\r\n");
+    EXPECT_EQ(testing_support::readAll(dir.file("old/brindlow.ini")), "[game]\r\nhigh=1\r\n");
 }
 
 bool makeSocket(const std::string& path) {
