@@ -87,6 +87,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return describeCards(); };
     hint_ = new HintSearch(this);
+    buildNotices();
     buildKeys();
 
     Timer1 = new QTimer(this);
@@ -210,8 +211,9 @@ void TForm1::FormPaint() {
 void TForm1::FormMouseDown(int x, int y) {
     forgetHint();
     guarded([&] {
+        const int stockBefore = game_->table().StockCount;
         const game::Outcome outcome = game_->FormMouseDown(x, y);
-        announce(outcome, game_->table().FoundationCard, 0);
+        announce(outcome, game_->table().FoundationCard, 0, stockBefore);
         if (outcome == game::Outcome::Blocked) {
             endBlockedGame();
         }
@@ -230,6 +232,7 @@ void TForm1::endBlockedGame() {
         return;
     }
     game_->dealAgain();
+    clearNotices();
 }
 
 void TForm1::Exit1Click() {
@@ -241,7 +244,7 @@ void TForm1::Undo1Click() {
     guarded([&] {
         const game::Table& t = game_->table();
         const game::MoveRecord undone = t.History[t.HistoryTop];
-        announce(game_->Undo1Click(), undone.Card, undone.Column);
+        announce(game_->Undo1Click(), undone.Card, undone.Column, t.StockCount);
     });
 }
 
@@ -254,6 +257,7 @@ void TForm1::New1Click() {
         recordGame(false);
         if (!closed_) {
             game_->Deal();
+            clearNotices();
         }
     });
 }
@@ -299,7 +303,9 @@ void TForm1::Timer1Timer() {
         // waits on the server.
         table_->repaint();
         // The keys belong to the window: it takes them back from the prompt
-        // even where no window manager hands the focus on.
+        // even where no window manager hands the focus on. The table holds
+        // the focus, so what it tells is what a screen reader speaks.
+        table_->setFocus(Qt::OtherFocusReason);
         activateWindow();
     });
 }

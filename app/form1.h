@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -27,6 +28,7 @@ namespace app {
 class TableWidget;
 class HelpPopup;
 class HintSearch;
+class HandReview;
 class SaveWait;
 struct FormProbe;
 
@@ -113,12 +115,33 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     QLabel* Panel5 = nullptr;
     QTimer* Timer1 = nullptr;
     QAction* Help1 = nullptr;
+    // After those: the Play menu, whose items show the keys of the moves.
+    QMenu* Play1 = nullptr;
+    QAction* Stock1 = nullptr;
+    QAction* Hint1 = nullptr;
 
     void buildMenu();
-    // The keys: columns, stock, Undo, New, Help, Exit (form1_keys.cpp).
+    // The keys, on the menu items that show them, and the Play menu
+    // (form1_keys.cpp).
     void buildKeys();
-    // What a screen reader hears of what a press or Undo did.
-    void announce(game::Outcome outcome, cards::CardId card, int column);
+    // What a screen reader hears of what a press or Undo did, with the
+    // notice that it raised or took away; stockBefore is the stock before
+    // the press (form1_access.cpp).
+    void announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore);
+    QString outcomeText(game::Outcome outcome, cards::CardId card, int column,
+                        int stockBefore) const;
+    // The notices on the table (form1_notice.cpp): the game is over, or a
+    // hand was cleared, each with what the best line from the deal reached.
+    void buildNotices();
+    // Returns the words a screen reader hears for a notice raised now.
+    QString updateNotice(game::Outcome outcome, int stockBefore);
+    void showBlockedNotice();
+    void showClearedNotice(int stockAtClear);
+    // Shows what the best line from hand reached, once it is known.
+    void reviewHand(const game::Table& hand);
+    void showReview(const game::Solution& review);
+    void dismissClearedNotice();
+    void clearNotices();
     // The cards on the table, named, for assistive technology.
     std::vector<CardSpot> describeCards() const;
     // H: the card the best line plays next, marked once the search (off the
@@ -149,6 +172,13 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     TableWidget* table_ = nullptr;
     HelpPopup* help_ = nullptr;
     HintSearch* hint_ = nullptr;
+    HandReview* review_ = nullptr;
+    QTimer* noticeTimer_ = nullptr;
+    enum class Notice { None, Blocked, Cleared };
+    Notice notice_ = Notice::None;
+    // The last hand reviewed and its best line, kept for a game that is
+    // over again after an Undo.
+    std::optional<std::pair<game::Table, game::Solution>> reviewed_;
     std::unique_ptr<game::Game> game_;
     // Before records_, which saves through it.
     std::unique_ptr<SaveWait> saveWait_;

@@ -6,33 +6,41 @@
 
 namespace app {
 
-void TForm1::announce(game::Outcome outcome, cards::CardId card, int column) {
+void TForm1::announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
+    QString text = outcomeText(outcome, card, column, stockBefore);
+    const QString notice = updateNotice(outcome, stockBefore);
+    if (!notice.isEmpty()) {
+        // One line, heard whole: the move, then what it led to.
+        text = text.isEmpty() ? notice : text + QStringLiteral(". ") + notice;
+    }
+    if (!text.isEmpty()) {
+        table_->announce(text);
+    }
+}
+
+QString TForm1::outcomeText(game::Outcome outcome, cards::CardId card, int column,
+                            int stockBefore) const {
     const game::Table& t = game_->table();
     const QString score = QString::number(t.Score);
-    QString text;
     switch (outcome) {
         case game::Outcome::Nothing:
-            return;
+            return {};
         case game::Outcome::Played:
-            text = QStringLiteral("%1 to the foundation; score %2").arg(cardName(card), score);
-            break;
+            return QStringLiteral("%1 to the foundation; score %2").arg(cardName(card), score);
         case game::Outcome::HandCleared:
-            text = QStringLiteral("Hand cleared; score %1; a new hand is dealt").arg(score);
-            break;
+            return QStringLiteral("Hand cleared: bonus %1 + %2; score %3; a new hand is dealt")
+                .arg(QString::number(game::kHandBonus), QString::number(stockBefore), score);
         case game::Outcome::Turned:
-            text = QStringLiteral("%1 from the stock; %2 left")
-                       .arg(cardName(card), QString::number(t.StockCount));
-            break;
+            return QStringLiteral("%1 from the stock; %2 left")
+                .arg(cardName(card), QString::number(t.StockCount));
         case game::Outcome::Blocked:
-            text = QStringLiteral("No card plays and the stock is empty; game over, score %1")
-                       .arg(score);
-            break;
+            return QStringLiteral("No card plays and the stock is empty; game over, score %1")
+                .arg(score);
         case game::Outcome::Undone:
-            text = QStringLiteral("%1 back to column %2; score %3")
-                       .arg(cardName(card), QString::number(column), score);
-            break;
+            return QStringLiteral("%1 back to column %2; score %3")
+                .arg(cardName(card), QString::number(column), score);
     }
-    table_->announce(text);
+    return {};
 }
 
 std::vector<CardSpot> TForm1::describeCards() const {

@@ -1,51 +1,71 @@
-// The window's keys. They sit on the window, not on the menu items, so the
-// menus read as they always have; each key takes the path its mouse press or
-// menu command takes.
+// The window's keys. Each key belongs to the menu item it stands for, so
+// the menus show it; a key held by an item and by the window as well would
+// be ambiguous to Qt, and neither would fire. Each takes the path its mouse
+// press or menu command takes.
 #include <QAction>
 #include <QKeySequence>
-#include <QShortcut>
+#include <QMenu>
+#include <QMenuBar>
 #include <initializer_list>
 
 #include "app/form1.h"
 
 namespace app {
 
+namespace {
+
+// The first key is the one the menu shows.
+void setKeys(QAction* action, std::initializer_list<QKeySequence> keys) {
+    action->setShortcuts(QList<QKeySequence>(keys));
+    action->setShortcutContext(Qt::WindowShortcut);
+}
+
+}  // namespace
+
 void TForm1::buildKeys() {
-    const auto bind = [this](std::initializer_list<QKeySequence> keys, auto handler,
-                             bool autoRepeat = true) {
-        for (const QKeySequence& key : keys) {
-            auto* shortcut = new QShortcut(key, this);
-            shortcut->setContext(Qt::WindowShortcut);
-            shortcut->setAutoRepeat(autoRepeat);
-            connect(shortcut, &QShortcut::activated, this, handler);
-        }
-    };
+    setKeys(New1, {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_N)});
+    setKeys(Exit1, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    // Greyed, Undo takes no key, as it takes no click.
+    setKeys(Undo1, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)});
+    setKeys(Help1, {QKeySequence(Qt::Key_F1)});
+
+    // After the menus the window has always had: the moves by key, and the
+    // hint.
+    Play1 = MainMenu1->addMenu("&Play");
+    Play1->setObjectName("Play1");
     for (int column = 1; column <= game::kColumnCount; ++column) {
+        const QString digit = QString::number(column);
+        QAction* play = Play1->addAction("Column &" + digit);
+        play->setObjectName("Column" + digit);
         const int key = Qt::Key_0 + column;
-        bind({QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)}, [this, column] {
+        setKeys(play, {QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)});
+        connect(play, &QAction::triggered, this, [this, column] {
             const game::Point at = game::columnPressPoint(column);
             FormMouseDown(at.x, at.y);
         });
     }
-    bind({QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
-          QKeySequence(Qt::Key_0), QKeySequence(Qt::KeypadModifier | Qt::Key_0),
-          QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
-         [this] {
-             const game::Point at = game::stockPressPoint();
-             FormMouseDown(at.x, at.y);
-         });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)}, [this] {
-        if (Undo1->isEnabled()) {
-            Undo1Click();
-        }
+    Play1->addSeparator();
+    Stock1 = Play1->addAction("Turn &Stock");
+    Stock1->setObjectName("Stock1");
+    setKeys(Stock1,
+            {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+             QKeySequence(Qt::Key_0), QKeySequence(Qt::KeypadModifier | Qt::Key_0),
+             QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)});
+    connect(Stock1, &QAction::triggered, this, [this] {
+        const game::Point at = game::stockPressPoint();
+        FormMouseDown(at.x, at.y);
     });
-    bind({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { New1Click(); });
-    bind({QKeySequence(Qt::Key_F1)}, [this] { Help1Click(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { Exit1Click(); });
+    Play1->addSeparator();
+    Hint1 = Play1->addAction("&Hint");
+    Hint1->setObjectName("Hint1");
+    setKeys(Hint1, {QKeySequence(Qt::Key_H)});
     // A held H would start the search over thirty times a second, taking
     // the mark away each time before it is found again.
-    const auto hint = [this] { showHint(); };
-    bind({QKeySequence(Qt::Key_H)}, hint, false);
+    Hint1->setAutoRepeat(false);
+    connect(Hint1, &QAction::triggered, this, [this] {
+        dismissClearedNotice();
+        showHint();
+    });
 }
 
 }  // namespace app

@@ -56,7 +56,8 @@ class CardAccessible : public QAccessibleInterface {
 };
 
 // The table: its cards as children, and the last thing that happened on it
-// as its value, so a change of it is heard.
+// as its value and its description (until then, how to play), so a change
+// of it is heard.
 class TableAccessible : public QAccessibleWidget {
   public:
     explicit TableAccessible(TableWidget* table) : QAccessibleWidget(table, QAccessible::Pane) {}
@@ -99,6 +100,9 @@ class TableAccessible : public QAccessibleWidget {
     }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) {
+            return table()->lastAnnouncement();
+        }
+        if (t == QAccessible::Description && !table()->lastAnnouncement().isEmpty()) {
             return table()->lastAnnouncement();
         }
         return QAccessibleWidget::text(t);

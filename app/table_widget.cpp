@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "cards/render/card_art.h"
 
@@ -16,13 +17,27 @@ const QColor kMarkColour(255, 214, 0);
 constexpr int kMarkWidth = 3;
 // Where the hint's words go: the bare table right of the foundation.
 const QRect kMarkTextBox(318, 200, 216, 96);
+// The bare table right of the foundation (which ends at x 306) and below
+// the columns (which end at y 186), where notices and the hint's words go.
+const QRect kTextArea(312, 192, 224, 112);
+static_assert(306 < 312 && 312 + 224 <= kClientWidth && 192 + 112 <= kTableHeight);
+const QColor kNoticePanel(0, 92, 0);
+const QColor kNoticeInk(255, 255, 255);
+constexpr int kNoticePad = 6;
 }  // namespace
+
+QRect TableWidget::textArea() {
+    return kTextArea;
+}
 
 TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setObjectName("Table");
     setFixedSize(kClientWidth, kTableHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Table");
+    // The table is where play happens, and a screen reader speaks what the
+    // focused object says: it takes the focus, from a click or Tab too.
+    setFocusPolicy(Qt::StrongFocus);
     // The pack is drawn from the first frame on (paintEvent), while the
     // player reads the name prompt.
 }
@@ -74,8 +89,23 @@ void TableWidget::paintBack(int back, int x, int y) {
 
 void TableWidget::announce(const QString& text) {
     announcement_ = text;
-    QAccessibleValueChangeEvent event(this, text);
+    // Sent even when the words are those of the last change: the event is
+    // what is heard.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+void TableWidget::setNotice(const QString& heading, const QString& text) {
+    if (heading == noticeHeading_ && text == noticeText_) {
+        return;
+    }
+    noticeHeading_ = heading;
+    noticeText_ = text;
+    invalidateTextArea();
+}
+
+void TableWidget::invalidateTextArea() {
+    invalidate(kTextArea.x(), kTextArea.y(), kTextArea.width(), kTextArea.height());
 }
 
 void TableWidget::setMark(const QRect& rect, const QString& text) {
@@ -94,7 +124,7 @@ void TableWidget::setMark(const QRect& rect, const QString& text) {
         invalidate(now.x(), now.y(), now.width(), now.height());
     }
     if (hadText || !markText_.isEmpty()) {
-        invalidate(kMarkTextBox.x(), kMarkTextBox.y(), kMarkTextBox.width(), kMarkTextBox.height());
+        invalidateTextArea();
     }
     if (!text.isEmpty()) {
         // Heard as well as seen.
@@ -117,10 +147,47 @@ void TableWidget::paintTable(QPainter& p) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(markRect_).adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
     }
+    const int free = paintNotice(p);
     if (!markText_.isEmpty()) {
         p.setPen(kMarkColour);
-        p.drawText(kMarkTextBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, markText_);
+        QRect box = kMarkTextBox;
+        box.setTop(std::max(box.top(), free));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, markText_);
     }
+}
+
+int TableWidget::paintNotice(QPainter& p) {
+    if (noticeHeading_.isEmpty() && noticeText_.isEmpty()) {
+        return kTextArea.top();
+    }
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    QFont headingFont = p.font();
+    headingFont.setBold(true);
+    const QRect inner = kTextArea.adjusted(kNoticePad, kNoticePad, -kNoticePad, -kNoticePad);
+    const QRect heading = QFontMetrics(headingFont).boundingRect(inner, flags, noticeHeading_);
+    QRect text = p.fontMetrics().boundingRect(inner, flags, noticeText_);
+    text.moveTop(heading.bottom() + 1 + (noticeHeading_.isEmpty() ? 0 : 2));
+    const int bottom = std::min(std::max(heading.bottom(), text.bottom()) + 1 + kNoticePad,
+                                kTextArea.bottom() + 1);
+    const QRect panel(kTextArea.left(), kTextArea.top(), kTextArea.width(),
+                      bottom - kTextArea.top());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kNoticePanel);
+    p.drawRoundedRect(panel, 6, 6);
+    p.setClipRect(panel);
+    p.setPen(kNoticeInk);
+    p.setFont(headingFont);
+    p.drawText(inner, flags, noticeHeading_);
+    p.restore();
+    p.save();
+    p.setClipRect(panel);
+    p.setPen(kNoticeInk);
+    p.drawText(QRect(inner.left(), text.top(), inner.width(), inner.bottom() - text.top() + 1),
+               flags, noticeText_);
+    p.restore();
+    return panel.bottom() + 1 + 4;
 }
 
 void TableWidget::paintEvent(QPaintEvent* /*event*/) {

@@ -34,8 +34,11 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // The cards on the table, uppermost first, for assistive technology.
     std::function<std::vector<CardSpot>()> describeCards;
 
-    // Tells assistive technology what just happened on the table, as the
-    // table's value ("Seven of hearts to the foundation; score 14").
+    // Tells assistive technology what just happened on the table ("Seven of
+    // hearts to the foundation; score 14"): it becomes the table's value and
+    // its description, and the change of the description is sent, which the
+    // desktop's accessibility bus passes on to a screen reader (a value
+    // change it drops, the table having no numeric value).
     void announce(const QString& text);
     const QString& lastAnnouncement() const { return announcement_; }
 
@@ -45,6 +48,16 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     void clearMark() { setMark({}, {}); }
     const QRect& markRect() const { return markRect_; }
     const QString& markText() const { return markText_; }
+
+    // A notice on the bare table right of the foundation, clear of every
+    // card: a heading, and lines under it; nothing when both are empty. The
+    // hint's words go below it.
+    void setNotice(const QString& heading, const QString& text);
+    void clearNotice() { setNotice({}, {}); }
+    const QString& noticeHeading() const { return noticeHeading_; }
+    const QString& noticeText() const { return noticeText_; }
+    // Where notices and the hint's words are drawn, in table pixels.
+    static QRect textArea();
 
     bool prepareCards() override;
     void invalidate(int x, int y, int width, int height) override;
@@ -64,6 +77,9 @@ class TableWidget : public QWidget, public cards::CardCanvas {
   private:
     // The art at this pixel ratio; other ratios' art is dropped.
     cards::CardArt& art(qreal ratio);
+    // Draws the notice, if any; returns where the hint's words may start.
+    int paintNotice(QPainter& p);
+    void invalidateTextArea();
 
     std::unique_ptr<cards::CardArt> art_;
     QPainter* painter_ = nullptr;
@@ -73,6 +89,8 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     QString announcement_;
     QRect markRect_;
     QString markText_;
+    QString noticeHeading_;
+    QString noticeText_;
 };
 
 }  // namespace app

@@ -50,6 +50,8 @@ void Game::Deal() {
     }
     showScore();
     t.KeepScore = false;
+    handBefore_ = handDealt_;
+    handDealt_ = t;
 }
 
 void Game::PickUpCards() {

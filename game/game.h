@@ -93,6 +93,11 @@ class Game {
     bool dealt() const { return table_.FoundationCard != 0; }
     // The seed of the last shuffle.
     std::uint32_t lastSeed() const { return lastSeed_; }
+    // The hand on the table as it was dealt, and the one dealt before it
+    // (after a cleared hand, the hand just cleared): what a review after the
+    // hand may see, which play could not.
+    const Table& handDealt() const { return handDealt_; }
+    const Table& handBefore() const { return handBefore_; }
 
   private:
     std::int32_t valueOf(CardId card) const { return cards_.GetCardValue(card); }
@@ -104,6 +109,8 @@ class Game {
     platform::Clock clock_;
     std::uint32_t lastSeed_ = 0;
     Table table_;
+    Table handDealt_;
+    Table handBefore_;
 };
 
 }  // namespace game

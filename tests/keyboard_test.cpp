@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "tests/support/positions.h"
 #include "tests/support/window_fixture.h"
@@ -105,9 +106,14 @@ TEST(KeyboardTest, HelpExitAndAGreyedUndoByKeys) {
     EXPECT_TRUE(help->isVisible());
     help->window()->close();
 
-    // The menus keep their captions: the keys are the window's, not theirs.
-    for (const char* name : {"New1", "HighScores1", "Exit1", "Undo1", "Help1"}) {
-        EXPECT_TRUE(w.action(name)->shortcut().isEmpty()) << name;
+    // The menus keep their captions; the keys are shown beside them.
+    const std::pair<const char*, const char*> items[] = {{"New1", "&New"},
+                                                         {"HighScores1", "Change User..."},
+                                                         {"Exit1", "E&xit"},
+                                                         {"Undo1", "Undo"},
+                                                         {"Help1", "&Help"}};
+    for (const auto& [name, caption] : items) {
+        EXPECT_EQ(w.action(name)->text(), caption) << name;
     }
     w.form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));

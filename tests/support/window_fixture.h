@@ -63,12 +63,8 @@ struct WindowFixture {
     }
 
     void open() {
-        form =
-            std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
-                                                        [] {
-                                                            return platform::TimeOfDay{0, 0, 0, 0};
-                                                        },
-                                                        writeOps});
+        form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
+                                                           [this] { return dealTime; }, writeOps});
         form->show();
     }
 
@@ -109,6 +105,8 @@ struct WindowFixture {
     // The table, to set up a position by hand.
     game::Table& table() const { return game().arrange(); }
 
+    // The clock every shuffle reads; set before open().
+    platform::TimeOfDay dealTime{0, 0, 0, 0};
     TempDir dir;
     std::string statsPath;
     std::string helpPath;

@@ -1,0 +1,135 @@
+// The keys in the menus: every item shows its key, the items the window has
+// always had keep their captions and order with the Play menu after them,
+// and a key shown in a menu does its work once, as its item does.
+
+#include <gtest/gtest.h>
+#include <QAccessible>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <functional>
+
+#include "tests/support/window_fixture.h"
+
+using testing_support::WindowFixture;
+
+namespace {
+
+struct ItemKeys {
+    const char* item;
+    QList<QKeySequence> keys;  // the first is the one the menu shows
+};
+
+const QList<ItemKeys>& itemKeys() {
+    static const QList<ItemKeys> table = {
+        {"New1", {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {"HighScores1", {}},
+        {"Exit1", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {"Undo1", {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)}},
+        {"Help1", {QKeySequence(Qt::Key_F1)}},
+        {"Column1", {QKeySequence(Qt::Key_1), QKeySequence(Qt::KeypadModifier | Qt::Key_1)}},
+        {"Column7", {QKeySequence(Qt::Key_7), QKeySequence(Qt::KeypadModifier | Qt::Key_7)}},
+        {"Stock1",
+         {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+          QKeySequence(Qt::Key_0), QKeySequence(Qt::KeypadModifier | Qt::Key_0),
+          QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}},
+        {"Hint1", {QKeySequence(Qt::Key_H)}},
+    };
+    return table;
+}
+
+QStringList captions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (const QAction* a : actions) {
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return out;
+}
+
+WindowFixture& active(WindowFixture& w) {
+    w.form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    return w;
+}
+
+TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
+    WindowFixture w;
+    EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
+              (QStringList{"&Game", "Undo", "&Help", "&Play"}));
+    EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
+              (QStringList{"&New", "-", "Change User...", "-", "E&xit"}));
+    EXPECT_EQ(captions(w.child<QMenu>("Play1")->actions()),
+              (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5",
+                           "Column &6", "Column &7", "-", "Turn &Stock", "-", "&Hint"}));
+    for (const ItemKeys& c : itemKeys()) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(w.action(c.item)->shortcuts(), c.keys);
+    }
+    // What the menu shows beside an item is what a screen reader reads as
+    // its key.
+    QAccessibleInterface* game = QAccessible::queryAccessibleInterface(w.child<QMenu>("Game1"));
+    EXPECT_EQ(game->child(0)->text(QAccessible::Accelerator), "F2");
+    EXPECT_EQ(game->child(4)->text(QAccessible::Accelerator), "Ctrl+Q");
+    QAccessibleInterface* play = QAccessible::queryAccessibleInterface(w.child<QMenu>("Play1"));
+    EXPECT_EQ(play->child(8)->text(QAccessible::Accelerator), "Space");
+    EXPECT_EQ(play->child(10)->text(QAccessible::Accelerator), "H");
+}
+
+// Each key pressed once does its work once: a key the window still held as
+// well as the item would fire twice, or, being ambiguous, not at all.
+TEST(MenuKeysTest, EachKeyDoesItsWorkOnce) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool playTwoFirst;  // two column cards, so a second undo would show
+        std::function<int(const WindowFixture&)> count;
+    };
+    const auto boxes = [](const WindowFixture& w) {
+        return static_cast<int>(w.dialogs.ofKind("MessageDlgPos").size());
+    };
+    const auto turned = [](const WindowFixture& w) { return 19 - w.table().StockCount; };
+    const auto undone = [](const WindowFixture& w) { return -w.table().UndoCount; };
+    const auto helped = [](const WindowFixture& w) {
+        return w.form->findChild<QWidget*>("HelpPopup") != nullptr ? 1 : 0;
+    };
+    const Case cases[] = {
+        {Qt::Key_F2, Qt::NoModifier, false, boxes},
+        {Qt::Key_N, Qt::ControlModifier, false, boxes},
+        {Qt::Key_Space, Qt::NoModifier, false, turned},
+        {Qt::Key_Return, Qt::NoModifier, false, turned},
+        {Qt::Key_0, Qt::KeypadModifier, false, turned},
+        {Qt::Key_Z, Qt::ControlModifier, true, undone},
+        {Qt::Key_Backspace, Qt::NoModifier, true, undone},
+        {Qt::Key_F1, Qt::NoModifier, false, helped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        WindowFixture w;
+        active(w);
+        w.dialogs.boxAnswers = {app::DialogResult::No, app::DialogResult::No};
+        for (int step = 0; c.playTwoFirst && w.table().UndoCount < 2 && step < 60; ++step) {
+            if (const int column = w.playableColumn(); column != 0) {
+                w.click(game::columnX(column) + 20, 120);
+            } else {
+                w.click(100, 250);
+            }
+        }
+        ASSERT_TRUE(!c.playTwoFirst || w.table().UndoCount >= 2);
+        const int before = c.count(w);
+        QTest::keyClick(w.form.get(), c.key, c.modifiers);
+        EXPECT_EQ(c.count(w) - before, 1);
+    }
+}
+
+TEST(MenuKeysTest, HintFromThePlayMenuMarksACard) {
+    WindowFixture w;
+    w.action("Hint1")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !w.tableWidget()->markRect().isEmpty() || !w.tableWidget()->markText().isEmpty();
+        },
+        10000));
+}
+
+}  // namespace
