@@ -48,8 +48,10 @@ int createTemporary(const FileInFolder& target, WriteOps& ops, std::string& temp
     std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = ".";
-        tempName.append(target.name).append(kTempMarker);
+        // Built by appending: GCC 12 takes an assignment of "." here for an
+        // overlapping copy (-Wrestrict) at -O3.
+        tempName.clear();
+        tempName.append(".").append(target.name).append(kTempMarker);
         for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
             tempName.push_back(kLetters[pick(random)]);
         }
@@ -306,7 +308,7 @@ FindResult findFile(const std::string& path, bool make, FileInFolder& out, std::
     };
     constexpr int kDirFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     const auto openRoot = [&](bool absolute) {
-        out.folderPath = absolute ? "/" : ".";
+        out.folderPath.assign(1, absolute ? '/' : '.');
         out.folder.reset(::open(out.folderPath.c_str(), kDirFlags));
         return out.folder.get() >= 0 && ::fstat(out.folder.get(), &out.folderSt) == 0;
     };
