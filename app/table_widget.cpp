@@ -147,12 +147,11 @@ void TableWidget::paintTable(QPainter& p) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(markRect_).adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
     }
-    const int free = paintNotice(p);
-    if (!markText_.isEmpty()) {
+    // A notice says the hand is over, which is all the hint's words could
+    // add: they are heard (setMark), not drawn over it.
+    if (paintNotice(p) == kTextArea.top() && !markText_.isEmpty()) {
         p.setPen(kMarkColour);
-        QRect box = kMarkTextBox;
-        box.setTop(std::max(box.top(), free));
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, markText_);
+        p.drawText(kMarkTextBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, markText_);
     }
 }
 

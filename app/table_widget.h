@@ -51,7 +51,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
 
     // A notice on the bare table right of the foundation, clear of every
     // card: a heading, and lines under it; nothing when both are empty. The
-    // hint's words go below it.
+    // hint's words are not drawn while it stands.
     void setNotice(const QString& heading, const QString& text);
     void clearNotice() { setNotice({}, {}); }
     const QString& noticeHeading() const { return noticeHeading_; }
@@ -77,7 +77,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
   private:
     // The art at this pixel ratio; other ratios' art is dropped.
     cards::CardArt& art(qreal ratio);
-    // Draws the notice, if any; returns where the hint's words may start.
+    // Draws the notice, if any; returns where the free table below it starts.
     int paintNotice(QPainter& p);
     void invalidateTextArea();
 

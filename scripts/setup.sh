@@ -24,7 +24,8 @@ if [[ "$mode" == test ]]; then
     # The tests and benchmarks, and what the checks in scripts/checks/ need.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-tidy-14
                libclang-rt-14-dev libfuzzer-14-dev valgrind desktop-file-utils appstream
-               dpkg-dev file lintian groff man-db xvfb xdotool x11-utils weston qt6-wayland)
+               dpkg-dev file lintian groff man-db xvfb xdotool x11-utils weston qt6-wayland
+               at-spi2-core python3-pyatspi dbus faketime)
 fi
 
 missing=()

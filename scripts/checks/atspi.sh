@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# What a screen reader hears, on a real accessibility bus: a private session
+# bus, the accessibility bus and its registry, the game under a private Xvfb
+# with a private configuration folder, and a listener that plays the deal's
+# best line by keys (1-7, Space, Backspace, H) and checks that every play,
+# stock turn, undo, cleared hand, blocked game and hint answer is spoken.
+# The clock stands still at midnight, so the deal is known.
+#   BRINDLOW_BUILD_DIR=build bash scripts/checks/atspi.sh
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BRINDLOW_BUILD_DIR:-$here/build}"
+game="$build/app/brindlow"
+launcher=/usr/libexec/at-spi-bus-launcher
+faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+
+if [[ "${1:-}" != --inside ]]; then
+    for tool in Xvfb xdotool dbus-run-session "$launcher" "$faketime" "$game"; do
+        [[ -e "$tool" ]] || command -v "$tool" >/dev/null || {
+            echo "atspi: $tool is missing (packages at-spi2-core python3-pyatspi dbus xvfb xdotool faketime)" >&2
+            exit 1
+        }
+    done
+    /usr/bin/python3 -c "import pyatspi" 2>/dev/null || {
+        echo "atspi: python3-pyatspi is missing" >&2
+        exit 1
+    }
+    # A session bus of its own, gone with the check; the whole check has a
+    # minute at most.
+    exec timeout --kill-after=5 60 dbus-run-session -- bash "$0" --inside
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+display=""
+for n in $(seq 140 240); do
+    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
+        display=":$n"
+        break
+    fi
+done
+[[ -n "$display" ]] || { echo "atspi: no free display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.05
+done
+
+# The accessibility bus; its registry starts on the first call to it.
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.05
+done
+
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+line="$("$game" --solve 0 | sed -n 's/^0 clearable stock-left [0-9]* line //p')"
+[[ -n "$line" ]] || { echo "atspi: the midnight deal is not clearable any more" >&2; exit 1; }
+
+# Midnight UTC, standing still; Qt's timers run on the real monotonic clock.
+XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LD_PRELOAD="$faketime" FAKETIME="2026-01-01 00:00:00" \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC "$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+pids+=("$game_pid")
+
+# shellcheck disable=SC2086
+if ! /usr/bin/python3 "$here/scripts/checks/atspi_drive.py" "$game_pid" $line; then
+    echo "atspi: the game's output:" >&2
+    tail -20 "$work/game.log" >&2
+    exit 1
+fi
+echo "atspi: every play, turn, undo, cleared hand, blocked game and hint was spoken"

@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""Plays the game by keys as a screen reader's user would, listening on the
+accessibility bus: every play, stock turn, undo, cleared hand, blocked game
+and hint answer must arrive as an event a screen reader speaks (a change of
+the focused table's description), with the right words.
+
+    atspi_drive.py GAME_PID LINE...    LINE: the best line of the deal, as
+                                       `brindlow --solve` prints it
+"""
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+heard = []  # (event type, source role, focused, text)
+
+
+def on_event(event):
+    try:
+        source = event.source
+        focused = source.getState().contains(pyatspi.STATE_FOCUSED)
+        heard.append((event.type, source.getRoleName(), focused, source.description or ""))
+    except Exception as error:  # an object gone meanwhile
+        heard.append((event.type, "", False, "error: %s" % error))
+
+
+def pump(seconds):
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(test, what, timeout=10.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump(0.05)
+        found = test()
+        if found:
+            return found
+    sys.exit("atspi: timed out waiting for " + what)
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+def find_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def find(node, test, depth=0):
+    if node is None or depth > 12:
+        return None
+    if test(node):
+        return node
+    for child in node:
+        got = find(child, test, depth + 1)
+        if got is not None:
+            return got
+    return None
+
+
+def said(pattern, since, what, timeout=10.0):
+    """The first description change of the focused table after since that
+    matches pattern."""
+    regex = re.compile(pattern)
+
+    def match():
+        for event_type, role, focused, text in heard[since:]:
+            if (event_type == "object:property-change:accessible-description" and focused
+                    and role == "panel" and regex.search(text)):
+                return text
+        return None
+
+    text = wait_for(match, what + " (" + pattern + ")", timeout)
+    print("atspi: heard %-12s %s" % (what, text))
+    return text
+
+
+def main():
+    pid = int(sys.argv[1])
+    line = sys.argv[2:]
+    for kind in ("object:property-change:accessible-description", "object:state-changed:focused",
+                 "focus:"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    app = wait_for(lambda: find_app(pid), "the game on the bus", 20)
+
+    # The name prompt, then the table with the focus.
+    wait_for(lambda: find(app, lambda n: n.getRoleName() == "text"), "the name prompt")
+    subprocess.run(["xdotool", "type", "--delay", "20", "Listener"], check=True)
+    key("Return")
+    table = wait_for(lambda: find(app, lambda n: n.name == "Table"), "the table")
+    wait_for(lambda: table.getState().contains(pyatspi.STATE_FOCUSED), "the focus on the table")
+
+    # The deal's best line, move by move, with an Undo and the hint at the start.
+    card = r"(Ace|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of \w+|Joker"
+    stock = 19
+    for i, move in enumerate(line):
+        mark = len(heard)
+        if move == "S":
+            key("space")
+            stock -= 1
+            said(r"^(%s) from the stock; %d left$" % (card, stock), mark, "stock turn")
+        elif i + 1 < len(line):
+            key(move)
+            played = said(r"^(%s) to the foundation; score -?\d+$" % card, mark, "play")
+            if i == 0:
+                mark = len(heard)
+                key("BackSpace")
+                name = played.split(" to the foundation")[0]
+                said(r"^%s back to column %s; score -?\d+$" % (re.escape(name), move), mark, "undo")
+                mark = len(heard)
+                key("h")
+                said(r"\S", mark, "hint")
+                mark = len(heard)
+                key(move)
+                said(r"^%s to the foundation; score -?\d+$" % re.escape(name), mark, "play again")
+        else:
+            key(move)
+            said(r"^Hand cleared: bonus 10 \+ %d; score -?\d+; a new hand is dealt$" % stock, mark,
+                 "cleared hand")
+            said(r"^From the deal, the best line clears this hand with %d stock cards? left$"
+                 % stock, mark, "its review")
+
+    # The same deal again (the clock stands still): the stock turned to the
+    # end, then the columns pressed until the game is over.
+    for left in range(18, -1, -1):
+        mark = len(heard)
+        key("space")
+        said(r"^(%s) from the stock; %d left" % (card, left), mark, "stock turn")
+    over = re.compile(r"Game over: score -?\d+\. No card plays and the stock is empty\. "
+                      r"Click the stock to end the game\.")
+    end = time.monotonic() + 20
+    while not any(over.search(text) for _, _, _, text in heard[mark:]):
+        if time.monotonic() > end:
+            sys.exit("atspi: the game never said it was over")
+        for column in "1234567":
+            key(column)
+            pump(0.1)
+    said(over.pattern, mark, "blocked game")
+    said(r"From the deal, the best line clears this hand with 3 stock cards left$", mark,
+         "its review")
+    print("atspi: every action was heard")
+
+
+if __name__ == "__main__":
+    main()
