@@ -173,16 +173,12 @@ FairHint Hinter::run() {
     }
     judge(effort_.samples);
     // Per move, its plan that clears the most orders.
-    std::vector<Counts> picked;
     for (std::size_t m = 0; m < legal_.size() && !stop_.stopped(); ++m) {
-        int best = reach_[m]->front();
+        int most = 0;
         for (const int j : *reach_[m]) {
-            if (clearsOf(j) > clearsOf(best)) {
-                best = j;
-            }
+            most = std::max(most, clearsOf(j));
         }
-        picked.push_back(plans_.counts[static_cast<std::size_t>(best)]);
-        hint.moves.push_back({legal_[m], static_cast<double>(clearsOf(best)) / effort_.samples, 0});
+        hint.moves.push_back({legal_[m], static_cast<double>(most) / effort_.samples, 0});
     }
     if (!stop_.stopped()) {
         addPoints(hint);

@@ -55,7 +55,11 @@ void forEachItem(int count, unsigned threads, const Make& make, const Work& work
             work(i, local);
         }
     };
-    const unsigned helpers = std::min<unsigned>(threads, static_cast<unsigned>(count)) - 1;
+    if (count <= 0) {
+        return;
+    }
+    const unsigned helpers =
+        std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(count)) - 1;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     try {
