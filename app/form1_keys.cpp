@@ -55,6 +55,8 @@ void TForm1::buildKeys() {
         const game::Point at = game::stockPressPoint();
         FormMouseDown(at.x, at.y);
     });
+    // The menu bar shows no keys, so Undo, the same item, is here too.
+    Play1->addAction(Undo1);
     Play1->addSeparator();
     Hint1 = Play1->addAction("&Hint");
     Hint1->setObjectName("Hint1");

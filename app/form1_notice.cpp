@@ -47,14 +47,15 @@ QString reviewText(const game::Solution& best) {
 
 // The same deal: the same columns, stock and foundation card.
 bool sameDeal(const game::Table& a, const game::Table& b) {
-    return a.FoundationCard == b.FoundationCard && a.Stock == b.Stock && [&] {
-        for (int c = 1; c <= game::kColumnCount; ++c) {
-            if (a.Columns[c].Cards != b.Columns[c].Cards) {
-                return false;
-            }
+    if (a.FoundationCard != b.FoundationCard || a.Stock != b.Stock) {
+        return false;
+    }
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        if (a.Columns[c].Cards != b.Columns[c].Cards) {
+            return false;
         }
-        return true;
-    }();
+    }
+    return true;
 }
 
 }  // namespace

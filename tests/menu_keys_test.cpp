@@ -61,7 +61,7 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
               (QStringList{"&New", "-", "Change User...", "-", "E&xit"}));
     EXPECT_EQ(captions(w.child<QMenu>("Play1")->actions()),
               (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5",
-                           "Column &6", "Column &7", "-", "Turn &Stock", "-", "&Hint"}));
+                           "Column &6", "Column &7", "-", "Turn &Stock", "Undo", "-", "&Hint"}));
     for (const ItemKeys& c : itemKeys()) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(w.action(c.item)->shortcuts(), c.keys);
@@ -73,7 +73,8 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     EXPECT_EQ(game->child(4)->text(QAccessible::Accelerator), "Ctrl+Q");
     QAccessibleInterface* play = QAccessible::queryAccessibleInterface(w.child<QMenu>("Play1"));
     EXPECT_EQ(play->child(8)->text(QAccessible::Accelerator), "Space");
-    EXPECT_EQ(play->child(10)->text(QAccessible::Accelerator), "H");
+    EXPECT_EQ(play->child(9)->text(QAccessible::Accelerator), "Ctrl+Z");
+    EXPECT_EQ(play->child(11)->text(QAccessible::Accelerator), "H");
 }
 
 // Each key pressed once does its work once: a key the window still held as
