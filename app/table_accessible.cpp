@@ -121,6 +121,10 @@ QAccessibleInterface* tableFactory(const QString& /*className*/, QObject* object
     if (auto* table = dynamic_cast<TableWidget*>(object)) {
         return new TableAccessible(table);
     }
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && widget->objectName() == QLatin1String(kAnnouncerName)) {
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
     return nullptr;
 }
 

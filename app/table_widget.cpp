@@ -93,6 +93,19 @@ void TableWidget::announce(const QString& text) {
     // what is heard.
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+    // The bus passes a description change on without its words, which some
+    // screen readers need; a notification that shows is read whole.
+    if (announcer_ == nullptr && parentWidget() != nullptr) {
+        announcer_ = new QWidget(parentWidget());
+        announcer_->setObjectName(kAnnouncerName);
+        announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer_->setGeometry(kTextArea);
+    }
+    if (announcer_ != nullptr) {
+        announcer_->hide();
+        announcer_->setAccessibleName(text);
+        announcer_->show();
+    }
 }
 
 void TableWidget::setNotice(const QString& heading, const QString& text) {

@@ -38,7 +38,8 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // hearts to the foundation; score 14"): it becomes the table's value and
     // its description, and the change of the description is sent, which the
     // desktop's accessibility bus passes on to a screen reader (a value
-    // change it drops, the table having no numeric value).
+    // change it drops, the table having no numeric value); the announcer
+    // shows it as a notification as well.
     void announce(const QString& text);
     const QString& lastAnnouncement() const { return announcement_; }
 
@@ -87,6 +88,8 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // What invalidate() asked for since the last paint.
     QRect pending_;
     QString announcement_;
+    // Beside the table, made at the first line told (announce).
+    QWidget* announcer_ = nullptr;
     QRect markRect_;
     QString markText_;
     QString noticeHeading_;

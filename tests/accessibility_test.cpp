@@ -80,6 +80,22 @@ TEST(AccessibilityTest, CardsAreNamedAndEveryMoveIsHeard) {
     EXPECT_EQ(table->child(36)->text(QAccessible::Name), "Foundation: " + app::cardName(top));
 }
 
+// The bus passes the table's description change on without its words; the
+// same line shows as a notification too, which is read whole.
+TEST(AccessibilityTest, EveryLineShowsAsANotificationToo) {
+    WindowFixture w;
+    w.click(100, 250);
+    auto* announcer = w.form->findChild<QWidget*>(app::kAnnouncerName);
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface* notification = accessible(announcer);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->text(QAccessible::Name),
+              accessible(w.tableWidget())->text(QAccessible::Description));
+    EXPECT_TRUE(announcer->isVisible());
+    EXPECT_TRUE(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
+}
+
 }  // namespace
 
 TEST(AccessibilityTest, StatusBoxesHaveNamesAndReadOutTheirFigures) {

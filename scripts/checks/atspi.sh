@@ -3,8 +3,10 @@
 # bus, the accessibility bus and its registry, the game under a private Xvfb
 # with a private configuration folder, and a listener that plays the deal's
 # best line by keys (1-7, Space, Backspace, H) and checks that every play,
-# stock turn, undo, cleared hand, blocked game and hint answer is spoken.
-# The clock stands still at midnight, so the deal is known.
+# stock turn, undo, cleared hand, blocked game and hint answer is spoken: a
+# change of the focused table's description (whose words the bus leaves to
+# be read back) and a notification that shows with the same words. The
+# clock stands still at midnight, so the deal is known.
 #   BRINDLOW_BUILD_DIR=build bash scripts/checks/atspi.sh
 set -euo pipefail
 

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Plays the game by keys as a screen reader's user would, listening on the
 accessibility bus: every play, stock turn, undo, cleared hand, blocked game
-and hint answer must arrive as an event a screen reader speaks (a change of
-the focused table's description), with the right words.
+and hint answer must arrive as events a screen reader speaks, with the right
+words: a change of the focused table's description, and a notification that
+shows.
 
     atspi_drive.py GAME_PID LINE...    LINE: the best line of the deal, as
                                        `brindlow --solve` prints it
@@ -16,11 +17,16 @@ import pyatspi
 from gi.repository import GLib
 
 heard = []  # (event type, source role, focused, text)
+shown = []  # the names of notifications as they showed
 
 
 def on_event(event):
     try:
         source = event.source
+        if event.type == "object:state-changed:showing":
+            if event.detail1 == 1 and source.getRoleName() == "notification":
+                shown.append(source.name or "")
+            return
         focused = source.getState().contains(pyatspi.STATE_FOCUSED)
         heard.append((event.type, source.getRoleName(), focused, source.description or ""))
     except Exception as error:  # an object gone meanwhile
@@ -75,7 +81,7 @@ def find(node, test, depth=0):
 
 def said(pattern, since, what, timeout=10.0):
     """The first description change of the focused table after since that
-    matches pattern."""
+    matches pattern; a notification with the same words must show too."""
     regex = re.compile(pattern)
 
     def match():
@@ -86,6 +92,7 @@ def said(pattern, since, what, timeout=10.0):
         return None
 
     text = wait_for(match, what + " (" + pattern + ")", timeout)
+    wait_for(lambda: text in shown, "the notification of " + what, timeout)
     print("atspi: heard %-12s %s" % (what, text))
     return text
 
@@ -94,7 +101,7 @@ def main():
     pid = int(sys.argv[1])
     line = sys.argv[2:]
     for kind in ("object:property-change:accessible-description", "object:state-changed:focused",
-                 "focus:"):
+                 "object:state-changed:showing", "focus:"):
         pyatspi.Registry.registerEventListener(on_event, kind)
     app = wait_for(lambda: find_app(pid), "the game on the bus", 20)
 
