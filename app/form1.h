@@ -11,8 +11,10 @@
 #include "app/dialogs.h"
 #include "app/table_accessible.h"
 #include "cards/card_component.h"
+#include "game/fair_hint.h"
 #include "game/game.h"
 #include "game/solver.h"
+#include "game/visible_position.h"
 #include "platform/clock.h"
 #include "records/records.h"
 
@@ -147,7 +149,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // H: the card the best line plays next, marked once the search (off the
     // GUI thread) is done; forgotten at the next press, key or command.
     void showHint();
-    void showHint(const game::Table& position, const game::Solution& solution);
+    void showHint(const game::VisiblePosition& position, const game::FairHint& answer);
     void forgetHint();
     void buildStatusBar(QWidget* client);
     // Runs a handler; an error it does not deal with ends the handler and is

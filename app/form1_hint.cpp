@@ -1,5 +1,9 @@
-// The hint: the solver's best line for the table as it stands, shown as a
-// mark on the card it plays next. It changes nothing of the game.
+// The hint: the move with the best chance of clearing the hand, judged from
+// what the player sees (the stock's order is hidden from it), shown as a
+// mark on the card it plays with the chance beside the foundation. It
+// changes nothing of the game.
+#include <QtMath>
+
 #include "app/card_names.h"
 #include "app/form1.h"
 #include "app/hint_search.h"
@@ -7,15 +11,31 @@
 
 namespace app {
 
+namespace {
+
+// A chance as the player reads it: a whole percentage, never 0% for a
+// chance there is nor 100% for one that may still fail.
+int percentOf(double chance) {
+    const int percent = qRound(chance * 100.0);
+    if (chance > 0 && percent < 1) {
+        return 1;
+    }
+    if (chance < 1 && percent > 99) {
+        return 99;
+    }
+    return percent;
+}
+
+}  // namespace
+
 void TForm1::showHint() {
     forgetHint();
     if (!game_->dealt()) {
         return;
     }
-    const game::Table position = game_->table();
-    hint_->start(position, [this, position](const game::Solution& solution) {
-        showHint(position, solution);
-    });
+    const game::VisiblePosition position = game::visibleOf(game_->table());
+    hint_->start(position,
+                 [this, position](const game::FairHint& answer) { showHint(position, answer); });
 }
 
 void TForm1::forgetHint() {
@@ -23,35 +43,43 @@ void TForm1::forgetHint() {
     table_->clearMark();
 }
 
-void TForm1::showHint(const game::Table& position, const game::Solution& solution) {
-    QRect mark;
-    QString said;
-    if (!solution.line.empty()) {
-        const int move = solution.line.front();
-        if (move == 0) {
-            mark = QRect(game::stockX(position.StockCount), game::kStockY, cards::kCardWidth,
-                         cards::kCardHeight);
-            said = QStringLiteral("Hint: turn the stock");
-        } else {
-            const game::TColumn& col = position.Columns[move];
-            mark = QRect(game::columnX(move), game::rowY(col.Count), cards::kCardWidth,
-                         cards::kCardHeight);
-            said = QStringLiteral("Hint: %1 from column %2")
-                       .arg(cardName(col.Cards[col.Count]), QString::number(move));
+void TForm1::showHint(const game::VisiblePosition& position, const game::FairHint& answer) {
+    const QString noChance = QStringLiteral("No line clears this hand any more");
+    if (answer.best.kind == game::HintMove::Kind::None) {
+        table_->setMark({}, noChance);
+        return;
+    }
+    double chance = 0;
+    for (const game::MoveOdds& odds : answer.moves) {
+        if (odds.move == answer.best) {
+            chance = odds.chance;
         }
     }
-    switch (solution.verdict) {
-        case game::Solution::Verdict::Clearable:
-            table_->setMark(mark, {});
-            table_->announce(said);
-            break;
-        case game::Solution::Verdict::Blocked:
-            table_->setMark(mark, QStringLiteral("No line clears this hand any more"));
-            break;
-        case game::Solution::Verdict::Unknown:
-            table_->setMark({}, QStringLiteral("No hint: this hand is too hard to search"));
-            break;
+    QRect mark;
+    QString said;
+    if (answer.best.kind == game::HintMove::Kind::Stock) {
+        mark = QRect(game::stockX(position.stockCount()), game::kStockY, cards::kCardWidth,
+                     cards::kCardHeight);
+        said = QStringLiteral("Hint: turn the stock");
+    } else {
+        const int c = answer.best.column;
+        const game::VisibleColumn& col = position.column(c);
+        mark =
+            QRect(game::columnX(c), game::rowY(col.count), cards::kCardWidth, cards::kCardHeight);
+        said = QStringLiteral("Hint: %1 from column %2")
+                   .arg(cardName(col.cards[static_cast<std::size_t>(col.count - 1)]),
+                        QString::number(c));
     }
+    const int percent = percentOf(chance);
+    if (percent == 0) {
+        // Nothing clears the hand whatever the stock holds: the mark shows
+        // the move that scores most.
+        table_->setMark(mark, noChance);
+        return;
+    }
+    const QString odds = QStringLiteral("%1% to clear").arg(percent);
+    table_->setMark(mark, odds);
+    table_->announce(QStringLiteral("%1, %2").arg(said, odds));
 }
 
 }  // namespace app

@@ -12,15 +12,15 @@
 namespace app {
 
 struct HintSearch::Request {
-    game::Table position;
+    game::VisiblePosition position;
     unsigned generation = 0;
 };
 
 struct HintSearch::Shared {
-    Shared(Solver s, std::shared_ptr<ThreadDoorbell::Bell> b)
-        : solver(std::move(s)), bell(std::move(b)) {}
+    Shared(Search s, std::shared_ptr<ThreadDoorbell::Bell> b)
+        : search(std::move(s)), bell(std::move(b)) {}
 
-    const Solver solver;
+    const Search search;
     const std::shared_ptr<ThreadDoorbell::Bell> bell;
     // Moved on by every start, cancel and the end of the HintSearch: a
     // search whose number is no longer the current one stops, and its answer
@@ -31,25 +31,27 @@ struct HintSearch::Shared {
     std::optional<Request> pending;  // the start that waits for it; under mutex
     int begun = 0;                   // under mutex
     // The answer of the search numbered first, for the GUI thread; under mutex.
-    std::optional<std::pair<unsigned, game::Solution>> answer;
+    std::optional<std::pair<unsigned, game::FairHint>> answer;
 };
 
 HintSearch::HintSearch(QObject* parent)
-    : HintSearch([](const game::Table& position,
-                    const game::SolverLimits& limits) { return game::solve(position, limits); },
-                 parent) {}
+    : HintSearch(
+          [](const game::VisiblePosition& position, const game::FairHintLimits& limits) {
+              return game::fairHint(position, limits);
+          },
+          parent) {}
 
-HintSearch::HintSearch(Solver solver, QObject* parent)
+HintSearch::HintSearch(Search search, QObject* parent)
     : QObject(parent), doorbell_(new ThreadDoorbell([this] { collect(); }, this)) {
-    shared_ = std::make_shared<Shared>(std::move(solver), doorbell_->bell());
+    shared_ = std::make_shared<Shared>(std::move(search), doorbell_->bell());
 }
 
 HintSearch::~HintSearch() {
     cancel();
 }
 
-void HintSearch::start(const game::Table& position,
-                       std::function<void(const game::Solution&)> done) {
+void HintSearch::start(const game::VisiblePosition& position,
+                       std::function<void(const game::FairHint&)> done) {
     Request request{position, 0};
     {
         const std::lock_guard lock(shared_->mutex);
@@ -78,11 +80,11 @@ void HintSearch::start(const game::Table& position,
         shared_->running = false;
         ++shared_->begun;
     }
-    const game::Solution solution = shared_->solver(request.position, {});
+    const game::FairHint answer = shared_->search(request.position, {});
     auto doneNow = std::move(done_);
     done_ = nullptr;
     if (doneNow) {
-        doneNow(solution);
+        doneNow(answer);
     }
 }
 
@@ -106,19 +108,19 @@ bool HintSearch::idle() const {
 
 void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
     for (;;) {
-        game::SolverLimits limits;
-        limits.cancelled = [&shared, mine = request.generation](std::uint64_t) {
+        game::FairHintLimits limits;
+        limits.cancelled = [&shared, mine = request.generation] {
             return shared->generation.load(std::memory_order_relaxed) != mine;
         };
         {
             const std::lock_guard lock(shared->mutex);
             ++shared->begun;
         }
-        game::Solution solution = shared->solver(request.position, limits);
+        game::FairHint answer = shared->search(request.position, limits);
 
         const std::lock_guard lock(shared->mutex);
         if (shared->generation.load() == request.generation) {
-            shared->answer.emplace(request.generation, std::move(solution));
+            shared->answer.emplace(request.generation, std::move(answer));
             shared->bell->ring();
         }
         if (!shared->pending) {
@@ -131,7 +133,7 @@ void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
 }
 
 void HintSearch::collect() {
-    std::optional<std::pair<unsigned, game::Solution>> answer;
+    std::optional<std::pair<unsigned, game::FairHint>> answer;
     {
         const std::lock_guard lock(shared_->mutex);
         answer.swap(shared_->answer);

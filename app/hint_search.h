@@ -4,17 +4,18 @@
 #include <functional>
 #include <memory>
 
-#include "game/solver.h"
-#include "game/table.h"
+#include "game/fair_hint.h"
+#include "game/visible_position.h"
 
 namespace app {
 
 class ThreadDoorbell;
 
-// Runs the solver for the hint off the GUI thread, so a hard hand never
-// freezes the window; the answer comes back on the GUI thread. One search at
-// a time: a start while one runs stops it and waits its turn, and only the
-// newest such start is kept.
+// Runs the fair hint off the GUI thread, so a hard hand never freezes the
+// window; the answer comes back on the GUI thread. It is handed what the
+// player sees (a VisiblePosition), never the table. One search at a time: a
+// start while one runs stops it and waits its turn, and only the newest such
+// start is kept.
 //
 // The search runs on a thread of its own that touches no Qt object: the
 // position goes in by copy, the answer comes back under a mutex, and a
@@ -22,18 +23,20 @@ class ThreadDoorbell;
 class HintSearch : public QObject {
   public:
     // How a position is searched; called on the search's thread.
-    using Solver = std::function<game::Solution(const game::Table&, const game::SolverLimits&)>;
+    using Search =
+        std::function<game::FairHint(const game::VisiblePosition&, const game::FairHintLimits&)>;
 
     explicit HintSearch(QObject* parent = nullptr);
-    // Searches with solver rather than game::solve.
-    explicit HintSearch(Solver solver, QObject* parent = nullptr);
+    // Searches with search rather than game::fairHint.
+    explicit HintSearch(Search search, QObject* parent = nullptr);
     // Cancels: a running search stops within a few milliseconds, on its own
     // thread, and nothing of it reaches done. Nothing waits for it.
     ~HintSearch() override;
 
     // Searches position; done runs on the GUI thread with the answer unless
     // the search was cancelled or another started first.
-    void start(const game::Table& position, std::function<void(const game::Solution&)> done);
+    void start(const game::VisiblePosition& position,
+               std::function<void(const game::FairHint&)> done);
     // Stops the running search and drops the one waiting, if any: the table
     // moved on.
     void cancel();
@@ -55,7 +58,7 @@ class HintSearch : public QObject {
     std::shared_ptr<Shared> shared_;
     ThreadDoorbell* doorbell_ = nullptr;
     // The newest start's answer goes here; GUI thread only.
-    std::function<void(const game::Solution&)> done_;
+    std::function<void(const game::FairHint&)> done_;
     unsigned doneFor_ = 0;
 };
 

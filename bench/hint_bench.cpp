@@ -7,22 +7,25 @@
 #include <QApplication>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/hint_search.h"
 #include "app/table_widget.h"
 #include "cards/card_store.h"
 #include "game/hand.h"
+#include "game/visible_position.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 void BM_HintKeyToMark(benchmark::State& state) {
-    int deal = 0;
+    static int deal = 0;  // across repetitions: a new deal each
     for (auto _ : state) {
         state.PauseTiming();
         testing_support::TempDir dir;
@@ -62,7 +65,20 @@ void BM_HintKeyToMark(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HintKeyToMark)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+// Each repetition is one deal, so that the statistics are over deals: the
+// median and the 95th percentile of H to the mark on screen.
+BENCHMARK(BM_HintKeyToMark)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(200)
+    ->ComputeStatistics("p95",
+                        [](const std::vector<double>& v) {
+                            std::vector<double> sorted = v;
+                            std::sort(sorted.begin(), sorted.end());
+                            return sorted[(sorted.size() * 95 + 99) / 100 - 1];
+                        })
+    ->ReportAggregatesOnly(true);
 
 double processCpuSeconds() {
     timespec t{};
@@ -89,7 +105,8 @@ void cancelledHints(benchmark::State& state, int pauseMs) {
         app::HintSearch hint;
         const double before = processCpuSeconds();
         for (int i = 0; i < kHints; ++i) {
-            hint.start(game::firstHandOf(seed++ * 7919 % 86'400'000), [](const game::Solution&) {});
+            hint.start(game::visibleOf(game::firstHandOf(seed++ * 7919 % 86'400'000)),
+                       [](const game::FairHint&) {});
             if (pauseMs > 0) {
                 QThread::msleep(static_cast<unsigned long>(pauseMs));
             }

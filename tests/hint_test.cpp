@@ -1,7 +1,8 @@
-// The hint on the real window: H marks the card the solver's best line plays
-// next, or says that no line clears the hand; it changes nothing, and the
-// next press or key takes the mark away. Under it, the search runs one at a
-// time off the GUI thread, and a cancelled one stops.
+// The hint on the real window: H marks the card of the move with the best
+// chance of clearing the hand, judged from what the player sees, with the
+// chance beside the foundation, or says that no line clears the hand; it
+// changes nothing, and the next press or key takes the mark away. Under it,
+// the search runs one at a time off the GUI thread, and a cancelled one stops.
 
 #include <gtest/gtest.h>
 #include <QAccessible>
@@ -17,8 +18,9 @@
 #include <vector>
 
 #include "app/hint_search.h"
+#include "game/fair_hint.h"
 #include "game/hand.h"
-#include "game/solver.h"
+#include "game/visible_position.h"
 #include "tests/support/positions.h"
 #include "tests/support/window_fixture.h"
 
@@ -35,12 +37,12 @@ bool marked(const WindowFixture& w) {
     return !w.tableWidget()->markRect().isEmpty() || !w.tableWidget()->markText().isEmpty();
 }
 
-// The outline the window draws for a move of the line.
-QRect cardOf(const game::Table& t, int move) {
-    if (move == 0) {
+// The outline the window draws for a move.
+QRect cardOf(const game::Table& t, const game::HintMove& move) {
+    if (move.kind == game::HintMove::Kind::Stock) {
         return {game::stockX(t.StockCount), game::kStockY, cards::kCardWidth, cards::kCardHeight};
     }
-    return {game::columnX(move), game::rowY(t.Columns[move].Count), cards::kCardWidth,
+    return {game::columnX(move.column), game::rowY(t.Columns[move.column].Count), cards::kCardWidth,
             cards::kCardHeight};
 }
 
@@ -64,19 +66,27 @@ TEST(HintTest, MarksTheNextCardOfTheBestLineAndChangesNothing) {
     const QString score = w.label("Panel3")->text();
     const bool undo = w.action("Undo1")->isEnabled();
     const std::string file = readAll(w.statsPath);
-    const game::Solution best = game::solve(before);
-    ASSERT_FALSE(best.line.empty());
+    const game::FairHint best = game::fairHint(game::visibleOf(before));
+    ASSERT_NE(best.best.kind, game::HintMove::Kind::None);
+    double chance = 0;
+    for (const game::MoveOdds& odds : best.moves) {
+        chance = odds.move == best.best ? odds.chance : chance;
+    }
 
     pressKey(w, Qt::Key_H);
     ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
 
-    EXPECT_EQ(w.tableWidget()->markRect(), cardOf(before, best.line.front()));
-    EXPECT_EQ(w.tableWidget()->markText().isEmpty(),
-              best.verdict == game::Solution::Verdict::Clearable);
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(w.tableWidget())
-                    ->text(QAccessible::Value)
-                    .startsWith("Hint: ") ||
-                best.verdict != game::Solution::Verdict::Clearable);
+    EXPECT_EQ(w.tableWidget()->markRect(), cardOf(before, best.best));
+    if (chance > 0) {
+        const QString odds = w.tableWidget()->markText();
+        EXPECT_TRUE(odds.endsWith("% to clear")) << odds.toStdString();
+        EXPECT_NEAR(odds.section('%', 0, 0).toInt(), chance * 100, 1.0);
+        const QString said =
+            QAccessible::queryAccessibleInterface(w.tableWidget())->text(QAccessible::Value);
+        EXPECT_TRUE(said.startsWith("Hint: ") && said.endsWith(odds)) << said.toStdString();
+    } else {
+        EXPECT_EQ(w.tableWidget()->markText(), "No line clears this hand any more");
+    }
     EXPECT_TRUE(testing_support::sameTable(w.table(), before));
     EXPECT_EQ(w.label("Panel3")->text(), score);
     EXPECT_EQ(w.action("Undo1")->isEnabled(), undo);
@@ -149,25 +159,25 @@ TEST(HintTest, AHeldKeyKeepsTheHintItFound) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
 }
 
-// A stand-in for the solver that holds every search until let go, and
-// counts the searches.
-class HeldSolver {
+// A stand-in for the hint's search that holds every search until let go,
+// and counts the searches.
+class HeldSearch {
   public:
-    game::Solution solve(const game::Table& t, const game::SolverLimits& limits) {
+    game::FairHint search(const game::VisiblePosition& p, const game::FairHintLimits& limits) {
         std::unique_lock lock(mutex_);
         ++entered_;
         mostInside_ = std::max(mostInside_, ++inside_);
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
-        game::Solution s;
-        s.cancelled = limits.cancelled(0);
-        sawCancel_.push_back(s.cancelled);
-        s.verdict =
-            s.cancelled ? game::Solution::Verdict::Unknown : game::Solution::Verdict::Clearable;
-        s.points = t.FoundationCard;  // tells the positions apart
+        game::FairHint h;
+        h.cancelled = limits.cancelled();
+        sawCancel_.push_back(h.cancelled);
+        if (!h.cancelled) {
+            h.best = game::HintMove::ofColumn(p.foundation());  // tells the positions apart
+        }
         --inside_;
         changed_.notify_all();
-        return s;
+        return h;
     }
     // Until no search is inside.
     bool waitLeft() {
@@ -206,17 +216,15 @@ class HeldSolver {
     std::vector<bool> sawCancel_;
 };
 
-// The solver held by held, which the search's thread may keep past the test.
-app::HintSearch::Solver heldBy(const std::shared_ptr<HeldSolver>& held) {
-    return [held](const game::Table& t, const game::SolverLimits& limits) {
-        return held->solve(t, limits);
+// The search held by held, which the search's thread may keep past the test.
+app::HintSearch::Search heldBy(const std::shared_ptr<HeldSearch>& held) {
+    return [held](const game::VisiblePosition& p, const game::FairHintLimits& limits) {
+        return held->search(p, limits);
     };
 }
 
-game::Table numbered(int n) {
-    game::Table t;
-    t.FoundationCard = n;
-    return t;
+game::VisiblePosition numbered(int n) {
+    return game::visibleFrom({}, n, {});
 }
 
 // Until hint's searches have ended and their answer, if any, is delivered
@@ -249,7 +257,7 @@ class HintSearchScriptTest : public testing::TestWithParam<Script> {};
 TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
     const Script& script = GetParam();
     ASSERT_EQ(script.steps.front(), 's');
-    auto held = std::make_shared<HeldSolver>();
+    auto held = std::make_shared<HeldSearch>();
     app::HintSearch hint(heldBy(held));
     std::vector<int> answers;
     bool onGuiThread = true;
@@ -258,8 +266,8 @@ TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
         if (script.steps[i] == 'c') {
             hint.cancel();
         } else {
-            hint.start(numbered(++starts), [&](const game::Solution& s) {
-                answers.push_back(s.points);
+            hint.start(numbered(++starts), [&](const game::FairHint& h) {
+                answers.push_back(h.best.column);
                 onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
             });
         }
@@ -293,23 +301,25 @@ TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATi
         std::atomic<int> mostInside{0};
     };
     auto counts = std::make_shared<Counts>();
-    app::HintSearch hint([counts](const game::Table& t, const game::SolverLimits& limits) {
-        const int now = ++counts->inside;
-        int most = counts->mostInside.load();
-        while (now > most && !counts->mostInside.compare_exchange_weak(most, now)) {
-        }
-        game::Solution s = game::solve(t, limits);
-        --counts->inside;
-        return s;
-    });
+    app::HintSearch hint(
+        [counts](const game::VisiblePosition& p, const game::FairHintLimits& limits) {
+            const int now = ++counts->inside;
+            int most = counts->mostInside.load();
+            while (now > most && !counts->mostInside.compare_exchange_weak(most, now)) {
+            }
+            game::FairHint h = game::fairHint(p, limits);
+            --counts->inside;
+            return h;
+        });
     constexpr int kStarts = 100;
     const auto handOf = [](int i) {
-        return game::firstHandOf(static_cast<std::uint32_t>(i) * 7919u % 86'400'000u);
+        return game::visibleOf(
+            game::firstHandOf(static_cast<std::uint32_t>(i) * 7919u % 86'400'000u));
     };
-    std::vector<std::pair<int, game::Solution>> answers;
+    std::vector<std::pair<int, game::FairHint>> answers;
     for (int i = 0; i < kStarts; ++i) {
         hint.start(handOf(i),
-                   [&answers, i](const game::Solution& s) { answers.emplace_back(i, s); });
+                   [&answers, i](const game::FairHint& h) { answers.emplace_back(i, h); });
         if (i % 3 == 1) {
             hint.cancel();
         }
@@ -317,22 +327,25 @@ TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATi
     settle(hint);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].first, kStarts - 1);
-    const game::Solution expected = game::solve(handOf(kStarts - 1));
-    EXPECT_EQ(answers[0].second.verdict, expected.verdict);
-    EXPECT_EQ(answers[0].second.line, expected.line);
+    const game::FairHint expected = game::fairHint(handOf(kStarts - 1));
+    EXPECT_EQ(answers[0].second.best, expected.best);
+    ASSERT_EQ(answers[0].second.moves.size(), expected.moves.size());
+    for (std::size_t m = 0; m < expected.moves.size(); ++m) {
+        EXPECT_EQ(answers[0].second.moves[m].chance, expected.moves[m].chance) << m;
+    }
     EXPECT_EQ(counts->mostInside.load(), 1);
     EXPECT_GE(hint.searchesBegun(), 1);
     EXPECT_LE(hint.searchesBegun(), kStarts);
 }
 
 TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) {
-    auto held = std::make_shared<HeldSolver>();
+    auto held = std::make_shared<HeldSearch>();
     bool answered = false;
     {
         app::HintSearch hint(heldBy(held));
-        hint.start(numbered(1), [&answered](const game::Solution&) { answered = true; });
+        hint.start(numbered(1), [&answered](const game::FairHint&) { answered = true; });
         ASSERT_TRUE(held->waitEntered(1));
-        hint.start(numbered(2), [&answered](const game::Solution&) { answered = true; });
+        hint.start(numbered(2), [&answered](const game::FairHint&) { answered = true; });
     }
     held->letGo();
     ASSERT_TRUE(held->waitLeft());
@@ -341,10 +354,11 @@ TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) 
     EXPECT_EQ(held->entered(), 1);
     EXPECT_EQ(held->sawCancel(), std::vector<bool>{true});
 
-    // The real solver, ended mid-search.
+    // The real search, ended mid-search.
     {
         app::HintSearch hint;
-        hint.start(game::firstHandOf(0), [&answered](const game::Solution&) { answered = true; });
+        hint.start(game::visibleOf(game::firstHandOf(0)),
+                   [&answered](const game::FairHint&) { answered = true; });
     }
     // Nothing waits for the cancelled search, and nothing of it may come.
     QTest::qWait(50);
