@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 
 #include "game/solver.h"
 #include "tests/support/window_fixture.h"
@@ -66,6 +67,11 @@ struct BlockedCase {
     int dealMs;  // the millisecond of the day the deal is shuffled from
     const char* review;
 };
+
+// Named by its deal: printed as bytes, the padding would be read unset.
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << "deal at millisecond " << c.dealMs;
+}
 
 class BlockedNoticeTest : public testing::TestWithParam<BlockedCase> {};
 

@@ -19,7 +19,7 @@ faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 if [[ "${1:-}" != --inside ]]; then
     for tool in Xvfb xdotool dbus-run-session "$launcher" "$faketime" "$game"; do
         [[ -e "$tool" ]] || command -v "$tool" >/dev/null || {
-            echo "atspi: $tool is missing (packages at-spi2-core python3-pyatspi dbus xvfb xdotool faketime)" >&2
+            echo "atspi: $tool is missing (packages: at-spi2-core dbus xvfb xdotool faketime)" >&2
             exit 1
         }
     done
@@ -28,8 +28,11 @@ if [[ "${1:-}" != --inside ]]; then
         exit 1
     }
     # A session bus of its own, gone with the check; the whole check has a
-    # minute at most.
-    exec timeout --kill-after=5 60 dbus-run-session -- bash "$0" --inside
+    # minute at most. The bus's own log of the services it starts is left out.
+    status=0
+    timeout --kill-after=5 60 dbus-run-session -- bash "$0" --inside \
+        2> >(grep -v '^dbus-daemon\[' >&2) || status=$?
+    exit "$status"
 fi
 
 work="$(mktemp -d)"
@@ -44,17 +47,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-display=""
-for n in $(seq 140 240); do
-    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
-        display=":$n"
-        break
-    fi
-done
-[[ -n "$display" ]] || { echo "atspi: no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY="$display"
+for _ in $(seq 200); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "atspi: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
 for _ in $(seq 100); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
     sleep 0.05

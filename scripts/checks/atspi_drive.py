@@ -56,6 +56,12 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
 
 
+def x_focus_name():
+    done = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,
+                          text=True, check=False)
+    return done.stdout.strip()
+
+
 def find_app(pid):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
@@ -111,6 +117,9 @@ def main():
     key("Return")
     table = wait_for(lambda: find(app, lambda n: n.name == "Table"), "the table")
     wait_for(lambda: table.getState().contains(pyatspi.STATE_FOCUSED), "the focus on the table")
+    # The keys go where the X server sends them: the prompt's window may
+    # hold its focus a moment longer than the table takes Qt's.
+    wait_for(lambda: x_focus_name().startswith("Brindlow - "), "the keyboard at the game's window")
 
     # The deal's best line, move by move, with an Undo and the hint at the start.
     card = r"(Ace|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of \w+|Joker"
