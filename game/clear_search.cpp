@@ -134,4 +134,8 @@ bool ClearTable::clearableAfterTurn(Counts counts, int stock) const {
     return need_[indexOf(counts) * kSources] <= stock;
 }
 
+int ClearTable::leastStockAfterTurn(Counts counts) const {
+    return need_[indexOf(counts) * kSources];
+}
+
 }  // namespace game

@@ -30,6 +30,10 @@ class ClearTable {
     // table's StockCount) and the last card turned lies on the foundation.
     bool clearableAfterTurn(solver_detail::Counts counts, int stock) const;
 
+    // The least stock the columns at counts still clear with, the last card
+    // turned on the foundation; more than the table's StockCount when none.
+    int leastStockAfterTurn(solver_detail::Counts counts) const;
+
   private:
     std::size_t indexOf(solver_detail::Counts counts) const;
 

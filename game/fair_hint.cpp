@@ -81,8 +81,17 @@ class Hinter {
     // Per order and plan, whether the plan clears, for the plans of
     // plans_ and the orders 0..orders-1.
     void judge(int orders);
-    // The orders plan j clears.
-    int clearsOf(int j) const;
+    // The orders plan j clears, and the stock they clear with to spare: of
+    // plans that clear as often, the one that spares more leans less on
+    // knowing the cards to come.
+    struct Judged {
+        int clears = 0;
+        int spare = 0;
+        bool operator<(const Judged& o) const {
+            return clears != o.clears ? clears < o.clears : spare < o.spare;
+        }
+    };
+    Judged judgedOf(int j) const;
     void addPoints(FairHint& hint);
 
     const VisiblePosition& p_;
@@ -90,7 +99,8 @@ class Hinter {
     unsigned threads_;
     Stop stop_;
     Plans plans_;
-    std::vector<std::uint8_t> clears_;  // per order, per plan
+    // Per order and plan: 0 when it does not clear, else 1 + the spare.
+    std::vector<std::uint8_t> clears_;
     std::vector<HintMove> legal_;
     std::vector<const std::vector<int>*> reach_;  // per legal move
 };
@@ -108,20 +118,32 @@ void Hinter::judge(int orders) {
             }
             for (std::size_t j = 0; j < plans; ++j) {
                 const Counts counts = plans_.counts[j];
-                const bool clear =
-                    counts == 0 || (stock > 0 && table.clearableAfterTurn(counts, stock - 1));
-                clears_[static_cast<std::size_t>(order) * plans + j] = clear ? 1 : 0;
+                // Cleared with the stock untouched, or after a turn with so
+                // many cards to spare.
+                int spare = -1;
+                if (counts == 0) {
+                    spare = stock;
+                } else if (stock > 0 && table.clearableAfterTurn(counts, stock - 1)) {
+                    spare = stock - 1 - table.leastStockAfterTurn(counts);
+                }
+                clears_[static_cast<std::size_t>(order) * plans + j] =
+                    static_cast<std::uint8_t>(spare + 1);
             }
         });
 }
 
-int Hinter::clearsOf(int j) const {
+Hinter::Judged Hinter::judgedOf(int j) const {
     const std::size_t plans = plans_.counts.size();
-    int n = 0;
+    Judged judged;
     for (int order = 0; order < effort_.samples; ++order) {
-        n += clears_[static_cast<std::size_t>(order) * plans + static_cast<std::size_t>(j)];
+        const int v =
+            clears_[static_cast<std::size_t>(order) * plans + static_cast<std::size_t>(j)];
+        if (v > 0) {
+            judged.clears += 1;
+            judged.spare += v - 1;
+        }
     }
-    return n;
+    return judged;
 }
 
 void Hinter::addPoints(FairHint& hint) {
@@ -172,13 +194,15 @@ FairHint Hinter::run() {
         return hint;
     }
     judge(effort_.samples);
-    // Per move, its plan that clears the most orders.
+    // Per move, its plan that clears the most orders, with the most to spare.
+    std::vector<Judged> judged;
     for (std::size_t m = 0; m < legal_.size() && !stop_.stopped(); ++m) {
-        int most = 0;
+        Judged best;
         for (const int j : *reach_[m]) {
-            most = std::max(most, clearsOf(j));
+            best = std::max(best, judgedOf(j));
         }
-        hint.moves.push_back({legal_[m], static_cast<double>(most) / effort_.samples, 0});
+        judged.push_back(best);
+        hint.moves.push_back({legal_[m], static_cast<double>(best.clears) / effort_.samples, 0});
     }
     if (!stop_.stopped()) {
         addPoints(hint);
@@ -188,9 +212,9 @@ FairHint Hinter::run() {
     }
     std::size_t best = 0;
     for (std::size_t m = 1; m < hint.moves.size(); ++m) {
-        const MoveOdds& a = hint.moves[m];
-        const MoveOdds& b = hint.moves[best];
-        if (a.chance != b.chance ? a.chance > b.chance : a.expectedPoints > b.expectedPoints) {
+        const bool tied = !(judged[best] < judged[m]) && !(judged[m] < judged[best]);
+        if (tied ? hint.moves[m].expectedPoints > hint.moves[best].expectedPoints
+                 : judged[best] < judged[m]) {
             best = m;
         }
     }

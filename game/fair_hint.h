@@ -36,8 +36,9 @@ struct MoveOdds {
 };
 
 struct FairHint {
-    // The legal move with the best chance; of equal chances, the one with
-    // more expected points. None when nothing is legal or on a cancel.
+    // The legal move with the best chance; of equal chances, the one whose
+    // clears spare more stock, then the one with more expected points. None
+    // when nothing is legal or on a cancel.
     HintMove best;
     // Every legal move: the playable columns in order, then the stock.
     std::vector<MoveOdds> moves;
