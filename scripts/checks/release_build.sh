@@ -8,7 +8,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 main="${BRINDLOW_BUILD_DIR:-$here/build}"
 build="${BRINDLOW_RELEASE_DIR:-${main%/}-release}"
-log="$build.log"
+mkdir -p "$build"
+log="$build/release-build.log"
 if cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLOW_WERROR=ON \
     -DBRINDLOW_BUILD_TESTS=OFF -DBRINDLOW_BUILD_BENCH=OFF >"$log" 2>&1 &&
     cmake --build "$build" --target brindlow >>"$log" 2>&1; then
