@@ -71,15 +71,10 @@ void TForm1::showHint(const game::VisiblePosition& position, const game::FairHin
                         QString::number(c));
     }
     const int percent = percentOf(chance);
-    if (percent == 0) {
-        // Nothing clears the hand whatever the stock holds: the mark shows
-        // the move that scores most.
-        table_->setMark(mark, noChance);
-        return;
-    }
-    const QString odds = QStringLiteral("%1% to clear").arg(percent);
-    table_->setMark(mark, odds);
-    table_->announce(QStringLiteral("%1, %2").arg(said, odds));
+    // Nothing clears the hand whatever the stock holds: the mark shows the
+    // move that scores most.
+    const QString odds = percent == 0 ? noChance : QStringLiteral("%1% to clear").arg(percent);
+    table_->setMark(mark, odds, QStringLiteral("%1: %2").arg(said, odds));
 }
 
 }  // namespace app

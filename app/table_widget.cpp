@@ -121,7 +121,7 @@ void TableWidget::invalidateTextArea() {
     invalidate(kTextArea.x(), kTextArea.y(), kTextArea.width(), kTextArea.height());
 }
 
-void TableWidget::setMark(const QRect& rect, const QString& text) {
+void TableWidget::setMark(const QRect& rect, const QString& text, const QString& spoken) {
     if (rect == markRect_ && text == markText_) {
         return;
     }
@@ -139,9 +139,9 @@ void TableWidget::setMark(const QRect& rect, const QString& text) {
     if (hadText || !markText_.isEmpty()) {
         invalidateTextArea();
     }
-    if (!text.isEmpty()) {
+    if (!spoken.isEmpty() || !text.isEmpty()) {
         // Heard as well as seen.
-        announce(text);
+        announce(spoken.isEmpty() ? text : spoken);
     }
 }
 

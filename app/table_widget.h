@@ -45,7 +45,9 @@ class TableWidget : public QWidget, public cards::CardCanvas {
 
     // The hint's mark: an outline around rect, and a line of text when
     // there is one; nothing when rect is empty and text too.
-    void setMark(const QRect& rect, const QString& text);
+    // spoken is what assistive technology hears instead of text, when the
+    // words must say what the outline shows.
+    void setMark(const QRect& rect, const QString& text, const QString& spoken = {});
     void clearMark() { setMark({}, {}); }
     const QRect& markRect() const { return markRect_; }
     const QString& markText() const { return markText_; }

@@ -83,7 +83,7 @@ TEST(HintTest, MarksTheNextCardOfTheBestLineAndChangesNothing) {
         EXPECT_NEAR(odds.section('%', 0, 0).toInt(), chance * 100, 1.0);
         const QString said =
             QAccessible::queryAccessibleInterface(w.tableWidget())->text(QAccessible::Value);
-        EXPECT_TRUE(said.startsWith("Hint: ") && said.endsWith(odds)) << said.toStdString();
+        EXPECT_TRUE(said.startsWith("Hint: ") && said.endsWith(": " + odds)) << said.toStdString();
     } else {
         EXPECT_EQ(w.tableWidget()->markText(), "No line clears this hand any more");
     }
