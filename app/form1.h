@@ -146,8 +146,9 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void clearNotices();
     // The cards on the table, named, for assistive technology.
     std::vector<CardSpot> describeCards() const;
-    // H: the card the best line plays next, marked once the search (off the
-    // GUI thread) is done; forgotten at the next press, key or command.
+    // H: the move with the best chance of clearing the hand, from what the
+    // player sees, marked once the search (off the GUI thread) is done;
+    // forgotten at the next press, key or command.
     void showHint();
     void showHint(const game::VisiblePosition& position, const game::FairHint& answer);
     void forgetHint();
