@@ -169,9 +169,10 @@ struct LockWaiter {
     std::atomic<int> error{EWOULDBLOCK};
 };
 
-// 0 once fd holds the lock; EWOULDBLOCK when deadline came first; another
-// errno when the file system has no locks.
-int waitForLock(int fd, WriteOps& ops, std::chrono::steady_clock::time_point deadline) {
+// 0 once fd holds the lock (operation: LOCK_EX or LOCK_SH); EWOULDBLOCK when deadline came first;
+// another errno when the file system has no locks.
+int waitForLock(int fd, int operation, WriteOps& ops,
+                std::chrono::steady_clock::time_point deadline) {
     auto waiter = std::make_shared<LockWaiter>();
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -184,9 +185,9 @@ int waitForLock(int fd, WriteOps& ops, std::chrono::steady_clock::time_point dea
         return errno;
     }
     try {
-        std::thread([waiter] {
+        std::thread([waiter, operation] {
             int result = 0;
-            while ((result = ::flock(waiter->lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
+            while ((result = ::flock(waiter->lock.get(), operation)) != 0 && errno == EINTR) {
             }
             waiter->error.store(result == 0 ? 0 : errno, std::memory_order_release);
             const char done = 1;
@@ -505,22 +506,23 @@ bool mayWrite(const FileInFolder& file, const struct stat& st) {
            ::faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-SaveLock::SaveLock(const FileInFolder& file, WriteOps& ops) {
+SaveLock::SaveLock(const FileInFolder& file, WriteOps& ops, LockMode mode) {
     fd_ = ::openat(file.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
         reason_ = "Cannot lock " + file.folderPath + ": " + systemReason(errno);
         return;
     }
+    const int operation = mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH;
     int result = 0;
-    while ((result = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((result = ::flock(fd_, operation | LOCK_NB)) != 0 && errno == EINTR) {
     }
     int error = result == 0 ? 0 : errno;
     if (error == EWOULDBLOCK) {
-        error = waitForLock(fd_, ops, std::chrono::steady_clock::now() + kLockWait);
+        error = waitForLock(fd_, operation, ops, std::chrono::steady_clock::now() + kLockWait);
     }
     if (error == 0) {
         held_ = true;
-        exclusive_ = true;
+        exclusive_ = mode == LockMode::Exclusive;
     } else if (error == EWOULDBLOCK) {
         reason_ = "The file is kept locked by another program";
     } else {

@@ -93,24 +93,29 @@ LoadedFile loadFile(const std::string& path, WriteOps& ops);
 // file to stay as it is.
 bool mayWrite(const FileInFolder& file, const struct stat& st);
 
+// Exclusive: every save; shared: a read that must see no save half done.
+enum class LockMode { Exclusive, Shared };
+
 // The exclusive lock every save of one file holds while it reads, merges and
 // replaces it, so two windows on one file never lose each other's games. It
 // is taken on the file's folder itself: the one object every writer can
 // lock, whoever it runs as and whatever it may create there, which nothing
 // has to be made for and no clean-up can delete while it holds the file.
+// Readers take it shared, which shuts out saves but not each other.
 // Released when the object goes.
 class SaveLock {
   public:
     // Waits up to a few seconds for other holders, through ops.waitReadable.
-    SaveLock(const FileInFolder& file, WriteOps& ops);
+    SaveLock(const FileInFolder& file, WriteOps& ops, LockMode mode);
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
     // False when another holder kept the lock too long; reason says so.
     bool held() const { return held_; }
-    // True when every save of this file is shut out while the lock is held
-    // (false where the file system has no locks: the save goes on without).
+    // True when the lock shuts out every other holder, shared ones too
+    // (false for a shared lock, and where the file system has no locks: the
+    // save goes on without).
     bool exclusive() const { return exclusive_; }
     const std::string& reason() const { return reason_; }
     // True when folder (found again after the lock was taken) is the folder

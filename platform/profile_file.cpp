@@ -32,6 +32,10 @@ std::string ProfileSnapshot::getString(const std::string& section, const std::st
     return profileGet(text_, section, key, def);
 }
 
+std::vector<ProfileSection> ProfileSnapshot::sections(const std::vector<std::string>& keys) const {
+    return profileSections(text_, keys);
+}
+
 ProfileFile::ProfileFile(std::string path, WriteOps& ops) : path_(std::move(path)), ops_(&ops) {}
 
 std::string ProfileFile::getString(const std::string& section, const std::string& key,
@@ -45,6 +49,38 @@ ProfileSnapshot ProfileFile::snapshot() const {
         return ProfileSnapshot(std::string());
     }
     return ProfileSnapshot(decodeText(file.bytes).text);
+}
+
+LockedRead ProfileFile::lockedSnapshot() const {
+    LockedRead out;
+    std::string reason;
+    for (int attempt = 0;; ++attempt) {
+        FileInFolder target;
+        // No folder or an unusable path: nothing to lock, and snapshot()
+        // would read nothing either.
+        if (findFile(path_, false, target, reason) != FindResult::Found) {
+            return out;
+        }
+        const SaveLock lock(target, *ops_, LockMode::Shared);
+        if (!lock.held()) {
+            out.status = failed(lock.reason());
+            return out;
+        }
+        // As a save does: read in the folder that was locked, where the
+        // path still leads.
+        FileInFolder now;
+        if (findFile(path_, false, now, reason) == FindResult::Found && lock.locks(now)) {
+            const LoadedFile file = loadFile(now, *ops_);
+            if (file.result == LoadResult::Loaded) {
+                out.snapshot = ProfileSnapshot(decodeText(file.bytes).text);
+            }
+            return out;
+        }
+        if (attempt == kMaxLockAttempts) {
+            out.status = failed(target.folderPath + " kept being replaced while it was read");
+            return out;
+        }
+    }
 }
 
 WriteStatus ProfileFile::writeString(const std::string& section, const std::string& key,
@@ -84,7 +120,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
                 }
                 break;
         }
-        lock.emplace(target, *ops_);
+        lock.emplace(target, *ops_, LockMode::Exclusive);
         if (!lock->held()) {
             return failed(lock->reason());
         }

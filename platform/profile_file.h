@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/profile_text.h"
 #include "platform/write_ops.h"
 
 namespace platform {
@@ -31,9 +32,17 @@ class ProfileSnapshot {
     // As ProfileFile::getString, on this text.
     std::string getString(const std::string& section, const std::string& key,
                           const std::string& def) const;
+    // Its sections, each with the values of keys (see profileSections).
+    std::vector<ProfileSection> sections(const std::vector<std::string>& keys) const;
 
   private:
     std::string text_;
+};
+
+// A read under the folder lock: the text, or why the lock was not had.
+struct LockedRead {
+    WriteStatus status;
+    ProfileSnapshot snapshot{std::string()};
 };
 
 // The private-profile service on one real file: "[section]" lines followed by
@@ -74,6 +83,13 @@ class ProfileFile {
     // other: another program's save in between cannot mix two versions.
     // Empty when the file is missing or unusable, so every key reads as def.
     ProfileSnapshot snapshot() const;
+
+    // As snapshot, from one read made while holding the folder's lock shared:
+    // no save is under way meanwhile, not even one rewriting the file in
+    // place, and other readers are not shut out. A save holding the lock is
+    // waited for as a save waits, through ops.waitReadable; when it keeps
+    // the lock past that wait, status says so and the text is empty.
+    LockedRead lockedSnapshot() const;
 
     // Sets key in section to value, creating the file, its folder, the
     // section or the key as needed. On failure the old file is untouched.

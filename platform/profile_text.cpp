@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_set>
+#include <utility>
 
 namespace platform {
 
@@ -102,6 +104,15 @@ std::string_view truncateValue(std::string_view s) {
         cut = kMaxValueLength;  // not UTF-8 after all: plain bytes
     }
     return s.substr(0, cut);
+}
+
+// A stored value as a read gives it.
+std::string readValue(std::string_view stored) {
+    std::string_view value = stripOuterQuotes(stored);
+    if (const std::size_t nul = value.find('\0'); nul != std::string_view::npos) {
+        value = value.substr(0, nul);
+    }
+    return std::string(truncateValue(value));
 }
 
 // The first c at or after pos, or the text's size.
@@ -315,11 +326,48 @@ std::string profileGet(std::string_view text, std::string_view section, std::str
     if (!loc.keyFound) {
         return std::string(def);
     }
-    std::string_view value = stripOuterQuotes(loc.value);
-    if (const std::size_t nul = value.find('\0'); nul != std::string_view::npos) {
-        value = value.substr(0, nul);
+    return readValue(loc.value);
+}
+
+std::vector<ProfileSection> profileSections(std::string_view text,
+                                            const std::vector<std::string>& keys) {
+    std::vector<std::string> wanted;
+    wanted.reserve(keys.size());
+    for (const std::string& key : keys) {
+        wanted.push_back(cleanName(key));
     }
-    return std::string(truncateValue(value));
+    std::vector<ProfileSection> sections;
+    // A file near the size limit can hold hundreds of thousands of sections.
+    std::unordered_set<std::string> seen;
+    ProfileSection* current = nullptr;  // the first section of its name, or null
+    LineReader lines(text);
+    Line line;
+    while (lines.next(line)) {
+        const ParsedLine parsed = parseLine(text, line);
+        if (parsed.kind == LineKind::Section) {
+            current = nullptr;
+            if (parsed.name.find('\0') != std::string_view::npos) {
+                continue;
+            }
+            std::string folded(parsed.name);
+            std::transform(folded.begin(), folded.end(), folded.begin(), asciiLower);
+            if (seen.insert(std::move(folded)).second) {
+                current = &sections.emplace_back();
+                current->name = std::string(parsed.name);
+                current->values.resize(wanted.size());
+            }
+            continue;
+        }
+        if (current == nullptr || parsed.kind != LineKind::Key) {
+            continue;
+        }
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (!current->values[i] && equalsIgnoringAsciiCase(parsed.name, wanted[i])) {
+                current->values[i] = readValue(parsed.value);
+            }
+        }
+    }
+    return sections;
 }
 
 std::string profileWith(std::string_view text, std::string_view section, std::string_view key,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -21,5 +23,20 @@ std::string profileGet(std::string_view text, std::string_view section, std::str
 // otherwise lose its outer blanks or quotes.
 std::string profileWith(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// One section of a file's text as reads see it: its name, and for each key
+// asked for what profileGet would give, or nothing when the key is missing.
+struct ProfileSection {
+    std::string name;
+    std::vector<std::optional<std::string>> values;
+};
+
+// Every section of a file's text, in file order, each name once: of names
+// that match as ProfileFile matches them, the first spelling, and of their
+// sections the first, the only one reads look in. A name holding a NUL is
+// left out, as no read can reach its section. One pass over the text,
+// however many sections it holds.
+std::vector<ProfileSection> profileSections(std::string_view text,
+                                            const std::vector<std::string>& keys);
 
 }  // namespace platform
