@@ -89,6 +89,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     hint_ = new HintSearch(this);
     buildNotices();
     buildKeys();
+    buildStatistics();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

@@ -63,6 +63,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void New1Click();
     void HighScores1Click();
     void Help1Click();
+    void Statistics1Click();
 
     // The window's outer top-left corner on the screen.
     int Left() const;
@@ -121,11 +122,16 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     QMenu* Play1 = nullptr;
     QAction* Stock1 = nullptr;
     QAction* Hint1 = nullptr;
+    // After the Game menu's items: the players' records.
+    QAction* N3 = nullptr;
+    QAction* Statistics1 = nullptr;
 
     void buildMenu();
     // The keys, on the menu items that show them, and the Play menu
     // (form1_keys.cpp).
     void buildKeys();
+    // Game/Statistics..., its key and its window (form1_statistics.cpp).
+    void buildStatistics();
     // What a screen reader hears of what a press or Undo did, with the
     // notice that it raised or took away; stockBefore is the stock before
     // the press (form1_access.cpp).

@@ -133,7 +133,8 @@ TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
     EXPECT_FALSE(bar->child(2)->state().disabled);
 
     QAccessibleInterface* game = accessible(w.child<QMenu>("Game1"));
-    EXPECT_EQ(childNames(game), (QStringList{"New", "", "Change User...", "", "Exit"}));
+    EXPECT_EQ(childNames(game),
+              (QStringList{"New", "", "Change User...", "", "Exit", "", "Statistics..."}));
     EXPECT_EQ(game->child(1)->role(), QAccessible::Separator);
 
     ASSERT_TRUE(playACard(w));

@@ -1,5 +1,5 @@
 // The keys in the menus: every item shows its key, the items the window has
-// always had keep their captions and order with the Play menu after them,
+// always had keep their captions and order with the new ones after them,
 // and a key shown in a menu does its work once, as its item does.
 
 #include <gtest/gtest.h>
@@ -35,6 +35,7 @@ const QList<ItemKeys>& itemKeys() {
           QKeySequence(Qt::Key_0), QKeySequence(Qt::KeypadModifier | Qt::Key_0),
           QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}},
         {"Hint1", {QKeySequence(Qt::Key_H)}},
+        {"Statistics1", {QKeySequence(Qt::Key_F4)}},
     };
     return table;
 }
@@ -58,7 +59,7 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
               (QStringList{"&Game", "Undo", "&Help", "&Play"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
-              (QStringList{"&New", "-", "Change User...", "-", "E&xit"}));
+              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics..."}));
     EXPECT_EQ(captions(w.child<QMenu>("Play1")->actions()),
               (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5",
                            "Column &6", "Column &7", "-", "Turn &Stock", "Undo", "-", "&Hint"}));
@@ -71,6 +72,7 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     QAccessibleInterface* game = QAccessible::queryAccessibleInterface(w.child<QMenu>("Game1"));
     EXPECT_EQ(game->child(0)->text(QAccessible::Accelerator), "F2");
     EXPECT_EQ(game->child(4)->text(QAccessible::Accelerator), "Ctrl+Q");
+    EXPECT_EQ(game->child(6)->text(QAccessible::Accelerator), "F4");
     QAccessibleInterface* play = QAccessible::queryAccessibleInterface(w.child<QMenu>("Play1"));
     EXPECT_EQ(play->child(8)->text(QAccessible::Accelerator), "Space");
     EXPECT_EQ(play->child(9)->text(QAccessible::Accelerator), "Ctrl+Z");

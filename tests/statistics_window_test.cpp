@@ -1,0 +1,316 @@
+// Game/Statistics...: the window that lists every player of the statistics
+// file, on the real window and the real file.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/statistics_window.h"
+#include "tests/support/window_fixture.h"
+
+namespace {
+
+using app::StatisticsWindow;
+using testing_support::WindowFixture;
+
+const char* const kSeveralPlayers =
+    "[game]\r\nuser=BOB\r\nhigh=120\r\nname=ann\r\n"
+    "[ANN]\r\ngames=10\r\ntotal=100\r\n"
+    "[Bob]\r\ngames=2\r\ntotal=5\r\n"
+    "[CAROL]\r\ngames=lots\r\ntotal=50\r\n"
+    "[DAN]\r\ngames=-3\r\ntotal=30\r\n"
+    "[EVE]\r\ngames=99999999999\r\ntotal=7\r\n"
+    "[FRED]\r\ngames=0x10\r\ntotal=$20\r\n"
+    "[GIL]\r\ngames=4\r\ntotal=-10\r\n"
+    "[MAX]\r\ngames=1\r\ntotal=2147483647\r\n"
+    "[Jos\xE9]\r\ngames=9\r\ntotal=90\r\n"
+    "[options]\r\nsound=on\r\n"
+    "[ann]\r\ngames=99\r\ntotal=99\r\n";
+
+// Counts the opens that start a read of the file.
+class CountingOps : public platform::WriteOps {
+  public:
+    int opens = 0;
+    int openToRead(int dir, const std::string& name) override {
+        ++opens;
+        return WriteOps::openToRead(dir, name);
+    }
+};
+
+// Runs look on the statistics window that open brings up, then closes it
+// with Escape as a player would. False when no such window came up.
+bool withStatistics(const std::function<void()>& open,
+                    const std::function<void(StatisticsWindow&, QTableWidget&)>& look) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = dynamic_cast<StatisticsWindow*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible()) {
+            return;
+        }
+        poll.stop();
+        seen = true;
+        look(*window, *window->findChild<QTableWidget*>("StatisticsTable"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        if (window->isVisible()) {
+            ADD_FAILURE() << "Escape left the window open";
+            window->reject();
+        }
+    });
+    poll.start();
+    open();
+    return seen;
+}
+
+QString summaryOf(const StatisticsWindow& window) {
+    return window.findChild<QLabel*>("StatisticsSummary")->text();
+}
+
+struct Shown {
+    QString games;
+    QString average;
+    QString highScore;
+    bool bold;
+    bool operator==(const Shown&) const = default;
+};
+
+std::map<QString, Shown> rowsOf(const QTableWidget& table) {
+    std::map<QString, Shown> rows;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        rows[table.item(row, StatisticsWindow::kPlayerColumn)->text()] = {
+            table.item(row, StatisticsWindow::kGamesColumn)->text(),
+            table.item(row, StatisticsWindow::kAverageColumn)->text(),
+            table.item(row, StatisticsWindow::kHighScoreColumn)->text(),
+            table.item(row, StatisticsWindow::kPlayerColumn)->font().bold()};
+    }
+    return rows;
+}
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "{" << s.games.toStdString() << ", " << s.average.toStdString() << ", "
+        << s.highScore.toStdString() << ", " << s.bold << "}";
+}
+
+// The window over a file that holds text, signed in as player.
+struct Signed {
+    Signed(const std::string& text, const char* player) : w(false) {
+        if (!text.empty()) {
+            testing_support::writeAll(w.statsPath, text);
+        }
+        w.dialogs.names = {std::string(player)};
+        w.open();
+        w.waitForStart();
+    }
+    WindowFixture w;
+};
+
+TEST(StatisticsWindowTest, TheMenuItemListsEveryPlayerFromOneReadOfTheFile) {
+    Signed s(kSeveralPlayers, "bob");
+    CountingOps counting;
+    const testing_support::SwitchableWriteOps::Fault watch(s.w.writeOps, counting);
+    const std::map<QString, Shown> expected = {
+        {"ANN", {"10", "10", "120", false}},  // the holder, named in another case
+        {"Bob", {"2", "2", "", true}},        // signed in as BOB; 2.5 to the even 2
+        {"CAROL", {"0", "0", "", false}},     // no number
+        {"DAN", {"-3", "0", "", false}},      // a negative count shows no average
+        {"EVE", {"0", "0", "", false}},       // past 32 bits
+        {"FRED", {"16", "2", "", false}},     // hex
+        {"GIL", {"4", "-2", "", false}},      // -2.5 to the even -2
+        {"MAX", {"1", "2147483647", "", false}},
+        {QString::fromUtf8("Jos\xC3\xA9"), {"9", "10", "", false}},  // a code-page name
+    };
+    bool looked = false;
+    EXPECT_TRUE(withStatistics([&] { s.w.action("Statistics1")->trigger(); },
+                               [&](StatisticsWindow& window, QTableWidget& table) {
+                                   looked = true;
+                                   EXPECT_EQ(rowsOf(table), expected);
+                                   EXPECT_EQ(summaryOf(window), "High score: 120, held by ann.");
+                                   EXPECT_EQ(window.windowTitle(), "Statistics");
+                               }));
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(counting.opens, 1);
+    // F4, the key the menu shows, opens it too.
+    s.w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.w.form.get()));
+    EXPECT_TRUE(withStatistics([&] { QTest::keyClick(s.w.form.get(), Qt::Key_F4); },
+                               [](StatisticsWindow&, QTableWidget&) {}));
+}
+
+TEST(StatisticsWindowTest, AClickOnAHeaderSortsByItsColumnNumbersAsNumbers) {
+    Signed s(kSeveralPlayers, "bob");
+    const auto column = [](const QTableWidget& table, int c) {
+        QStringList values;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            values << table.item(row, c)->text();
+        }
+        return values;
+    };
+    struct Case {
+        StatisticsWindow::Column column;
+        QStringList firstClick;  // the first click on a figure puts the highest first
+        QStringList secondClick;
+    };
+    const QString jose = QString::fromUtf8("Jos\xC3\xA9");
+    const Case cases[] = {
+        // The names start sorted from A, so the first click turns them round.
+        {StatisticsWindow::kPlayerColumn,
+         {"MAX", jose, "GIL", "FRED", "EVE", "DAN", "CAROL", "Bob", "ANN"},
+         {"ANN", "Bob", "CAROL", "DAN", "EVE", "FRED", "GIL", jose, "MAX"}},
+        {StatisticsWindow::kGamesColumn,
+         {"16", "10", "9", "4", "2", "1", "0", "0", "-3"},
+         {"-3", "0", "0", "1", "2", "4", "9", "10", "16"}},
+        {StatisticsWindow::kAverageColumn,
+         {"2147483647", "10", "10", "2", "2", "0", "0", "0", "-2"},
+         {"-2", "0", "0", "0", "2", "2", "10", "10", "2147483647"}},
+        {StatisticsWindow::kHighScoreColumn,
+         {"120", "", "", "", "", "", "", "", ""},
+         {"", "", "", "", "", "", "", "", "120"}},
+    };
+    EXPECT_TRUE(withStatistics(
+        [&] { s.w.action("Statistics1")->trigger(); },
+        [&](StatisticsWindow&, QTableWidget& table) {
+            EXPECT_EQ(column(table, StatisticsWindow::kPlayerColumn), cases[0].secondClick);
+            QHeaderView* header = table.horizontalHeader();
+            const auto clickHeader = [&](int c) {
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                           header->height() / 2));
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.column);
+                clickHeader(c.column);
+                EXPECT_EQ(column(table, c.column), c.firstClick);
+                clickHeader(c.column);
+                EXPECT_EQ(column(table, c.column), c.secondClick);
+            }
+            // A row keeps its cells together whatever the order.
+            const std::map<QString, Shown> rows = rowsOf(table);
+            EXPECT_EQ(rows.at("GIL"), (Shown{"4", "-2", "", false}));
+        }));
+}
+
+TEST(StatisticsWindowTest, NothingInItCanBeEdited) {
+    Signed s(kSeveralPlayers, "bob");
+    EXPECT_TRUE(
+        withStatistics([&] { s.w.action("Statistics1")->trigger(); },
+                       [&](StatisticsWindow&, QTableWidget& table) {
+                           EXPECT_EQ(table.editTriggers(), QAbstractItemView::NoEditTriggers);
+                           for (int row = 0; row < table.rowCount(); ++row) {
+                               for (int c = 0; c < StatisticsWindow::kColumns; ++c) {
+                                   EXPECT_FALSE(table.item(row, c)->flags() & Qt::ItemIsEditable);
+                               }
+                           }
+                           const QRect cell = table.visualItemRect(table.item(1, 1));
+                           QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+                           QTest::keyClick(&table, Qt::Key_F2);
+                           QTest::keyClicks(&table, "7");
+                           EXPECT_EQ(table.findChild<QLineEdit*>(), nullptr);
+                           EXPECT_EQ(table.item(1, 1)->text(), "2");
+                       }));
+}
+
+TEST(StatisticsWindowTest, AFileWithoutPlayersSaysNoGamesAreRecordedYet) {
+    struct Case {
+        const char* what;
+        std::string text;  // empty: no file
+        QString summary;
+    };
+    const Case cases[] = {
+        {"no file", "", "No games are recorded yet."},
+        {"an empty file", "\r\n", "No games are recorded yet."},
+        {"a high score whose holder's section is gone", "[game]\r\nhigh=50\r\nname=ZOE\r\n",
+         "No games are recorded yet.\nHigh score: 50, held by ZOE."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Signed s(c.text, "bob");
+        EXPECT_TRUE(withStatistics([&] { s.w.action("Statistics1")->trigger(); },
+                                   [&](StatisticsWindow& window, QTableWidget& table) {
+                                       EXPECT_EQ(table.rowCount(), 0);
+                                       EXPECT_EQ(summaryOf(window), c.summary);
+                                   }));
+    }
+}
+
+// Every column is in view, and every row up to a screenful; past that the
+// list scrolls and the window still fits on the screen.
+TEST(StatisticsWindowTest, ItsSizeFitsWhatItLists) {
+    for (const int players : {1, 3, 40}) {
+        SCOPED_TRACE(players);
+        const std::string longName = "A VERY LONG NAME OF A PLAYER INDEED";
+        // Built by appending: GCC 12 takes "x" + std::string for an
+        // overlapping copy at -O3 (-Wrestrict).
+        std::string text = "[game]\r\nhigh=7\r\nname=";
+        text.append(longName).append("\r\n");
+        for (int i = 0; i < players; ++i) {
+            text.append("[");
+            if (i == 0) {
+                text.append(longName);
+            } else {
+                text.append("P").append(std::to_string(i));
+            }
+            text.append("]\r\ngames=1234567\r\ntotal=9\r\n");
+        }
+        Signed s(text, "bob");
+        EXPECT_TRUE(withStatistics(
+            [&] { s.w.action("Statistics1")->trigger(); },
+            [&](StatisticsWindow& window, QTableWidget& table) {
+                EXPECT_LE(table.horizontalHeader()->length(), table.viewport()->width());
+                const int rowHeight = table.rowHeight(0);
+                const int inView = table.viewport()->height() / rowHeight;
+                EXPECT_EQ(inView, std::min(players, 15));
+                EXPECT_EQ(table.verticalScrollBar()->isVisible(), players > 15);
+                EXPECT_LE(window.frameGeometry().height(), window.screen()->geometry().height());
+                for (int c = 0; c < StatisticsWindow::kColumns; ++c) {
+                    const QTableWidgetItem* cell = table.item(0, c);
+                    EXPECT_GE(table.columnWidth(c),
+                              table.fontMetrics().horizontalAdvance(cell->text()));
+                }
+            }));
+    }
+}
+
+// What another program does while it saves: it holds the folder's lock.
+int holdFolderLock(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    return fd;
+}
+
+// Opened while another copy's save holds the lock, the window waits for it,
+// goes on painting, and shows what that save stored.
+TEST(StatisticsWindowTest, WaitsForASaveUnderWayAndShowsWhatItStored) {
+    Signed s("[ANN]\r\ngames=1\r\ntotal=5\r\n", "bob");
+    const int lock = holdFolderLock(s.w.dir.path());
+    int paintsMeanwhile = 0;
+    s.w.tableWidget()->onPaint = [&] { ++paintsMeanwhile; };
+    QTimer::singleShot(100, [&] { s.w.tableWidget()->update(); });
+    QTimer::singleShot(300, [&] {
+        testing_support::writeAll(s.w.statsPath, "[ANN]\r\ngames=2\r\ntotal=8\r\n");
+        ::close(lock);
+    });
+    EXPECT_TRUE(withStatistics(
+        [&] { s.w.action("Statistics1")->trigger(); },
+        [&](StatisticsWindow&, QTableWidget& table) {
+            EXPECT_EQ(rowsOf(table), (std::map<QString, Shown>{{"ANN", {"2", "4", "", false}}}));
+        }));
+    EXPECT_GT(paintsMeanwhile, 0);
+}
+
+}  // namespace
