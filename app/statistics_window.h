@@ -23,10 +23,9 @@ class StatisticsWindow : public QDialog {
     StatisticsWindow(const records::StoredPlayers& stored, const std::string& currentPlayer,
                      QWidget* parent);
 
+  private:
     // The line above the list.
     static QString summaryText(const records::StoredPlayers& stored);
-
-  private:
     void fill(const records::PlayerList& list, const std::string& currentPlayer);
     // Every row and column in view, up to a screenful of rows.
     void fitTable();
