@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
@@ -12,15 +11,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "app/help_popup.h"
 #include "app/hint_search.h"
+#include "app/save_failure.h"
 #include "app/save_wait.h"
 #include "app/table_widget.h"
-#include "platform/ini_file.h"
 
 namespace app {
 
@@ -31,29 +29,6 @@ namespace {
 constexpr int kBoxOffsetX = 14;
 constexpr int kBoxOffsetY = 227;
 constexpr int kHelpContext = 1000;
-// How long, after a signal, a save may still wait for another program's
-// lock: the program must end soon, with or without that save.
-constexpr auto kEndingWait = std::chrono::seconds(1);
-
-// Which file and why, for a failed save; empty for any other error.
-std::string failureDetail(const std::exception& error) {
-    const auto* failed = dynamic_cast<const platform::IniWriteError*>(&error);
-    return failed != nullptr ? failed->detail() : std::string();
-}
-
-// The error box's text: the message with its full stop, then, for a failed
-// save, which file and why.
-std::string errorText(const std::exception& error) {
-    const std::string detail = failureDetail(error);
-    return std::string(error.what()) + "." + (detail.empty() ? "" : "\n\n" + detail);
-}
-
-// The one line a save that failed without a window leaves on standard error.
-std::string errorLine(const std::exception& error) {
-    const std::string detail = failureDetail(error);
-    return std::string(error.what()) + (detail.empty() ? "" : " (" + detail + ")");
-}
-
 }  // namespace
 
 TForm1::TForm1(FormDeps deps, QWidget* parent)
@@ -309,83 +284,6 @@ void TForm1::Timer1Timer() {
         table_->setFocus(Qt::OtherFocusReason);
         activateWindow();
     });
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    if (closed_) {
-        event->accept();
-        return;
-    }
-    // The window manager's close button still reaches a window whose save
-    // waits for the lock; closing must not start a second save inside it.
-    if (saveWait_->waiting()) {
-        event->ignore();
-        return;
-    }
-#if QT_CONFIG(sessionmanager)
-    // The desktop is logging out: it must not wait on a box.
-    if (qApp->isSavingSession()) {
-        if (const auto failure = endWithoutAsking()) {
-            std::fprintf(stderr, "brindlow: %s\n", failure->c_str());
-        }
-        event->accept();
-        return;
-    }
-#endif
-    ++closeRuns_;
-    if (!saveBeforeClosing()) {
-        event->ignore();
-        return;
-    }
-    closed_ = true;
-    if (help_ != nullptr) {
-        help_->close();
-    }
-    event->accept();
-}
-
-bool TForm1::saveBeforeClosing() {
-    for (;;) {
-        try {
-            records_->FormClose();
-            return true;
-        } catch (const std::exception& error) {
-            switch (deps_.dialogs.AskAfterFailedSave(errorText(error))) {
-                case FailedSaveChoice::Retry:
-                    continue;
-                case FailedSaveChoice::Quit:
-                    return true;
-                case FailedSaveChoice::Stay:
-                    // A later close writes everything again.
-                    return false;
-            }
-        }
-    }
-}
-
-std::optional<std::string> TForm1::endWithoutAsking() {
-    if (closed_) {
-        return std::nullopt;
-    }
-    ++closeRuns_;
-    closed_ = true;
-    std::optional<std::string> failure;
-    try {
-        records_->FormClose();
-    } catch (const std::exception& error) {
-        failure = errorLine(error);
-    }
-    deps_.dialogs.abandon();
-    if (help_ != nullptr) {
-        help_->close();
-    }
-    close();
-    return failure;
-}
-
-void TForm1::endOnSignal(std::function<void(const std::optional<std::string>& failure)> ended) {
-    saveWait_->endWaitsBy(std::chrono::steady_clock::now() + kEndingWait);
-    saveWait_->afterWait([this, ended = std::move(ended)] { ended(endWithoutAsking()); });
 }
 
 void TForm1::setUndoEnabled(bool enabled) {
