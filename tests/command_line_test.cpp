@@ -17,27 +17,10 @@
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Ran = testing_support::ProgramRun;
 
-// Runs the program with arguments (already quoted for the shell), no
-// display and its own runtime folder, so that all it says is its own.
 Ran runProgram(const std::string& arguments) {
-    const testing_support::TempDir dir;
-    const std::string errFile = dir / "stderr";
-    const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
-        "XDG_RUNTIME_DIR=" + BRINDLOW_RUNTIME_DIR + " " + BRINDLOW_PROGRAM + " " + arguments +
-        " 2>" + errFile;
-    const testing_support::ShellRun ran = testing_support::runShell(command);
-    Ran run{ran.status, ran.out, {}};
-    std::ostringstream err;
-    err << std::ifstream(errFile).rdbuf();
-    run.err = err.str();
-    return run;
+    return testing_support::runWithoutDisplay(BRINDLOW_PROGRAM, BRINDLOW_RUNTIME_DIR, arguments);
 }
 
 // The left column of each option line of a help text: "-h, --help",

@@ -21,26 +21,10 @@
 
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Ran = testing_support::ProgramRun;
 
-// Runs the program with arguments (already quoted for the shell), no
-// display, and a time limit so that a read that waits fails the test
-// rather than hanging it.
 Ran runProgram(const std::string& arguments) {
-    const testing_support::TempDir dir;
-    const std::string errFile = dir / "stderr";
-    const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
-        "XDG_RUNTIME_DIR=" + BRINDLOW_RUNTIME_DIR + " timeout 60 " + BRINDLOW_PROGRAM + " " +
-        arguments + " 2>" + errFile;
-    const testing_support::ShellRun ran = testing_support::runShell(command);
-    std::ostringstream err;
-    err << std::ifstream(errFile).rdbuf();
-    return {ran.status, ran.out, err.str()};
+    return testing_support::runWithoutDisplay(BRINDLOW_PROGRAM, BRINDLOW_RUNTIME_DIR, arguments);
 }
 
 void writeFile(const std::string& path, const std::string& text) {

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
@@ -29,6 +33,29 @@ inline ShellRun runShell(const std::string& command) {
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs program with arguments (already quoted for the shell) as a shell with
+// no display would, with runtimeDir as its runtime folder so that all it says
+// is its own, and a time limit so that a run that waits fails the test
+// rather than hanging it.
+inline ProgramRun runWithoutDisplay(const std::string& program, const std::string& runtimeDir,
+                                    const std::string& arguments) {
+    const TempDir dir;
+    const std::string errFile = dir / "stderr";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=";
+    command.append(runtimeDir).append(" timeout 60 ").append(program).append(" ");
+    command.append(arguments).append(" 2>").append(errFile);
+    const ShellRun ran = runShell(command);
+    std::ostringstream err;
+    err << std::ifstream(errFile).rdbuf();
+    return {ran.status, ran.out, err.str()};
 }
 
 }  // namespace testing_support
