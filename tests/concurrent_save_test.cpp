@@ -365,21 +365,7 @@ TEST(ConcurrentSaveTest, EachSaveShowsWhatTheFileNowHolds) {
     EXPECT_EQ(ini.ReadInteger("game", "high", -1), 36);
 }
 
-// Counts the opens that start a read of the file, and runs afterOpen right
-// after each, while the read is under way.
-class ReadWatch : public platform::WriteOps {
-  public:
-    int opens = 0;
-    std::function<void()> afterOpen;
-    int openToRead(int dir, const std::string& name) override {
-        const int fd = WriteOps::openToRead(dir, name);
-        ++opens;
-        if (afterOpen) {
-            afterOpen();
-        }
-        return fd;
-    }
-};
+using testing_support::ReadWatch;
 
 // A sign-in reads its four keys from one read of the file: another window's
 // save arriving just after that read began never mixes the new high score

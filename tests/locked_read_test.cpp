@@ -16,6 +16,7 @@
 #include "platform/profile_file.h"
 #include "platform/write_ops.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -23,21 +24,11 @@ using testing_support::TempDir;
 
 // Counts the file's opens and the waits for the lock; runs afterOpen while
 // the read is under way. With giveUp a wait ends at once, unanswered.
-class WatchedOps : public platform::WriteOps {
+class WatchedOps : public testing_support::ReadWatch {
   public:
-    int opens = 0;
     int waits = 0;
     bool giveUp = false;
-    std::function<void()> afterOpen;
 
-    int openToRead(int dir, const std::string& name) override {
-        const int fd = WriteOps::openToRead(dir, name);
-        ++opens;
-        if (afterOpen) {
-            afterOpen();
-        }
-        return fd;
-    }
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override {
         ++waits;
         return !giveUp && WriteOps::waitReadable(fd, deadline);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/write_ops.h"
@@ -44,6 +45,23 @@ class SwitchableWriteOps : public platform::WriteOps {
     platform::WriteOps& current() { return inner_ != nullptr ? *inner_ : platform::realWriteOps(); }
 
     platform::WriteOps* inner_ = nullptr;
+};
+
+// The real calls, counting the opens that start a read of the file and
+// running afterOpen right after each, while the read is under way.
+class ReadWatch : public platform::WriteOps {
+  public:
+    int opens = 0;
+    std::function<void()> afterOpen;
+
+    int openToRead(int dir, const std::string& name) override {
+        const int fd = WriteOps::openToRead(dir, name);
+        ++opens;
+        if (afterOpen) {
+            afterOpen();
+        }
+        return fd;
+    }
 };
 
 }  // namespace testing_support
