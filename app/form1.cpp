@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -24,17 +23,13 @@ namespace app {
 
 namespace {
 
-// Message boxes that belong to the table stand at this offset from the
-// window's outer corner, over the stock.
-constexpr int kBoxOffsetX = 14;
-constexpr int kBoxOffsetY = 227;
 constexpr int kHelpContext = 1000;
 }  // namespace
 
 TForm1::TForm1(FormDeps deps, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       deps_(std::move(deps)) {
     setObjectName("Form1");
     setWindowTitle("Brindlow");
@@ -42,18 +37,13 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     installTableAccessibility();
     auto* client = new QWidget(this);
     client->setObjectName("Client");
-    client->setFixedSize(kClientWidth, kClientHeight);
     table_ = new TableWidget(client);
-    table_->move(0, 0);
     table_->setAccessibleDescription(
         "Click a column to play its bottom card onto the foundation; click the stock to turn "
         "its next card.");
     buildStatusBar(client);
     setCentralWidget(client);
     buildMenu();
-    // The designed client area is what stays fixed; the frame is the window
-    // manager's.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
     saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
@@ -65,6 +55,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     buildNotices();
     buildKeys();
     buildStatistics();
+    buildWindowSize(client);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -291,8 +282,9 @@ void TForm1::setUndoEnabled(bool enabled) {
 }
 
 DialogResult TForm1::askAtWindow(const std::string& message) {
+    const QPoint at = boxCorner();
     return deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
-                                       Left() + kBoxOffsetX, Top() + kBoxOffsetY);
+                                       at.x(), at.y());
 }
 
 void TForm1::recordGame(bool atWindow) {
@@ -314,8 +306,9 @@ bool TForm1::promptName(std::string& name) {
 void TForm1::congratulate(bool atWindow) {
     const std::string text = "Congratulations - High Score";
     if (atWindow) {
-        deps_.dialogs.MessageDlgPos(text, DialogType::Information, DialogButtons::Ok,
-                                    Left() + kBoxOffsetX, Top() + kBoxOffsetY);
+        const QPoint at = boxCorner();
+        deps_.dialogs.MessageDlgPos(text, DialogType::Information, DialogButtons::Ok, at.x(),
+                                    at.y());
     } else {
         deps_.dialogs.MessageDlg(text, DialogType::Information, DialogButtons::Ok);
     }

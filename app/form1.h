@@ -28,6 +28,7 @@ class QTimer;
 namespace app {
 
 class TableWidget;
+class WindowSizer;
 class HelpPopup;
 class HintSearch;
 class HandReview;
@@ -44,6 +45,8 @@ struct FormDeps {
     platform::Clock clock = platform::systemTimeUtc;
     // The calls by which the statistics file is saved.
     platform::WriteOps& writeOps = platform::realWriteOps();
+    // The file that keeps the window's size; empty keeps none.
+    std::string windowSettingsPath = {};
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds
@@ -125,6 +128,9 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // After the Game menu's items: the players' records.
     QAction* N3 = nullptr;
     QAction* Statistics1 = nullptr;
+    // After the Play menu: the window's size.
+    QMenu* View1 = nullptr;
+    QAction* FullScreen1 = nullptr;
 
     void buildMenu();
     // The keys, on the menu items that show them, and the Play menu
@@ -159,6 +165,12 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void showHint(const game::VisiblePosition& position, const game::FairHint& answer);
     void forgetHint();
     void buildStatusBar(QWidget* client);
+    // The layout that lets the table grow with the window, View/Full Screen
+    // and the size kept between runs (form1_size.cpp).
+    void buildWindowSize(QWidget* client);
+    // Where a box that belongs to the table puts its top-left corner, on
+    // the screen: over the stock, at any size.
+    QPoint boxCorner() const;
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.
     void guarded(const std::function<void()>& handler);
@@ -179,6 +191,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
 
     FormDeps deps_;
     TableWidget* table_ = nullptr;
+    WindowSizer* sizer_ = nullptr;
     HelpPopup* help_ = nullptr;
     HintSearch* hint_ = nullptr;
     HandReview* review_ = nullptr;

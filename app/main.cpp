@@ -20,6 +20,7 @@
 #include "app/program_options.h"
 #include "app/signal_closer.h"
 #include "app/solve_command.h"
+#include "app/window_settings.h"
 #include "cards/card_store.h"
 #include "cards/render/card_art.h"
 #include "platform/profile_file.h"
@@ -197,11 +198,13 @@ int main(int argc, char** argv) {
 
     cards::CardStore cardStore;
     app::QtDialogs dialogs;
+    const std::string statisticsPath = platform::statisticsFilePath();
     app::TForm1 form(app::FormDeps{
-        cardStore,
-        dialogs,
-        platform::statisticsFilePath(),
-        helpFile,
+        .cards = cardStore,
+        .dialogs = dialogs,
+        .statisticsPath = statisticsPath,
+        .helpFile = helpFile,
+        .windowSettingsPath = app::windowSettingsPath(statisticsPath),
     });
     dialogs.setParent(&form);
 

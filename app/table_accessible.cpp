@@ -30,9 +30,11 @@ class CardAccessible : public QAccessibleInterface {
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        const QRect r = spot().rect;
-        const QRect table = table_->rect();
-        return r.translated(table.topLeft());
+        const auto* widget = tableWidget();
+        if (widget == nullptr) {
+            return {};
+        }
+        return widget->toWidget(spot().rect).translated(table_->rect().topLeft());
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     QAccessible::State state() const override {
@@ -42,8 +44,11 @@ class CardAccessible : public QAccessibleInterface {
     }
 
   private:
+    const TableWidget* tableWidget() const {
+        return static_cast<const TableWidget*>(table_->object());
+    }
     CardSpot spot() const {
-        const auto* widget = static_cast<const TableWidget*>(table_->object());
+        const auto* widget = tableWidget();
         const std::vector<CardSpot> spots = widget != nullptr && widget->describeCards
                                                 ? widget->describeCards()
                                                 : std::vector<CardSpot>{};
@@ -92,7 +97,7 @@ class TableAccessible : public QAccessibleWidget {
         const std::vector<CardSpot> all = spots();
         // The last one drawn lies on top.
         for (int i = static_cast<int>(all.size()) - 1; i >= 0; --i) {
-            if (all[static_cast<std::size_t>(i)].rect.contains(at)) {
+            if (table()->toWidget(all[static_cast<std::size_t>(i)].rect).contains(at)) {
                 return child(i);
             }
         }

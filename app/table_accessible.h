@@ -9,7 +9,7 @@ namespace app {
 
 // A card as the table shows it to assistive technology.
 struct CardSpot {
-    QRect rect;  // in the table's own pixels
+    QRect rect;  // in table pixels, whatever the table's scale on the screen
     QString name;
 };
 

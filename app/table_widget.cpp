@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "cards/render/card_art.h"
@@ -24,6 +25,7 @@ static_assert(306 < 312 && 312 + 224 <= kClientWidth && 192 + 112 <= kTableHeigh
 const QColor kNoticePanel(0, 92, 0);
 const QColor kNoticeInk(255, 255, 255);
 constexpr int kNoticePad = 6;
+constexpr QSize kTableSize(kClientWidth, kTableHeight);
 }  // namespace
 
 QRect TableWidget::textArea() {
@@ -32,7 +34,10 @@ QRect TableWidget::textArea() {
 
 TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     setObjectName("Table");
-    setFixedSize(kClientWidth, kTableHeight);
+    // Never smaller than the table at its own size; larger, it scales.
+    setMinimumSize(kTableSize);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    resize(kTableSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Table");
     // The table is where play happens, and a screen reader speaks what the
@@ -43,6 +48,18 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
 }
 
 TableWidget::~TableWidget() = default;
+
+QSize TableWidget::sizeHint() const {
+    return kTableSize;
+}
+
+TableFit TableWidget::fit() const {
+    return TableFit::of(size(), kTableSize);
+}
+
+qreal TableWidget::artRatio() const {
+    return devicePixelRatioF() * fit().scale;
+}
 
 cards::CardArt& TableWidget::art(qreal ratio) {
     if (!art_ || art_->devicePixelRatio() != ratio) {
@@ -56,13 +73,13 @@ bool TableWidget::event(QEvent* event) {
     // A move to a screen of another pixel ratio: the new art is drawn ahead
     // of the repaint that follows.
     if (event->type() == QEvent::ScreenChangeInternal && art_) {
-        art(devicePixelRatioF());
+        art(artRatio());
     }
     return QWidget::event(event);
 }
 
 bool TableWidget::prepareCards() {
-    cards::CardArt& cards = art(devicePixelRatioF());
+    cards::CardArt& cards = art(artRatio());
     return !cards.back(cards::kTableBack).isNull() && !cards.face(1).isNull();
 }
 
@@ -72,7 +89,7 @@ void TableWidget::invalidate(int x, int y, int width, int height) {
     // makes forty) sends every card through Qt's slow, threaded span
     // blending. A rectangle is painted for little more than its parts.
     pending_ = pending_.united(QRect(x, y, width, height));
-    update(pending_);
+    update(toWidget(pending_));
 }
 
 void TableWidget::paintFace(cards::CardId card, int x, int y) {
@@ -99,7 +116,7 @@ void TableWidget::announce(const QString& text) {
         announcer_ = new QWidget(parentWidget());
         announcer_->setObjectName(kAnnouncerName);
         announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        announcer_->setGeometry(kTextArea);
+        announcer_->setGeometry(toWidget(kTextArea).translated(pos()));
     }
     if (announcer_ != nullptr) {
         announcer_->hide();
@@ -147,9 +164,15 @@ void TableWidget::setMark(const QRect& rect, const QString& text, const QString&
 
 void TableWidget::paintTable(QPainter& p) {
     p.fillRect(rect(), kTableGreen);
-    // Art at the device's own ratio is copied pixel for pixel; any other
-    // would be scaled on every paint, and blurred.
-    paintRatio_ = p.device() != nullptr ? p.device()->devicePixelRatio() : devicePixelRatioF();
+    const TableFit at = fit();
+    p.save();
+    if (!at.isIdentity()) {
+        p.setTransform(at.transform(), true);
+    }
+    // Art at the device's own ratio times the scale is copied pixel for
+    // pixel; any other would be scaled on every paint, and blurred.
+    paintRatio_ =
+        (p.device() != nullptr ? p.device()->devicePixelRatio() : devicePixelRatioF()) * at.scale;
     painter_ = &p;
     if (onPaint) {
         onPaint();
@@ -166,6 +189,7 @@ void TableWidget::paintTable(QPainter& p) {
         p.setPen(kMarkColour);
         p.drawText(kMarkTextBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, markText_);
     }
+    p.restore();
 }
 
 int TableWidget::paintNotice(QPainter& p) {
@@ -213,12 +237,27 @@ void TableWidget::paintEvent(QPaintEvent* /*event*/) {
     // window is being built slows the building by some milliseconds (the
     // threads meet in the font database and the allocator), however many
     // cores there are.
-    art(devicePixelRatioF()).useMoreThreads();
+    art(artRatio()).useMoreThreads();
+}
+
+void TableWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A new scale wants the pack drawn anew: started now, it is under way
+    // before the repaint asks for it.
+    if (art_ && art_->devicePixelRatio() != artRatio()) {
+        art(artRatio());
+    }
+    if (announcer_ != nullptr) {
+        announcer_->setGeometry(toWidget(kTextArea).translated(pos()));
+    }
 }
 
 void TableWidget::mousePressEvent(QMouseEvent* event) {
-    if (onPress) {
-        const QPoint at = event->position().toPoint();
+    // The rules read every point of the table's plane, the green around it
+    // included (a point above the table is in a column's band): a press off
+    // the table is not theirs.
+    const QPoint at = fit().toTable(event->position());
+    if (onPress && QRect(QPoint(0, 0), kTableSize).contains(at)) {
         onPress(at.x(), at.y());
     }
 }

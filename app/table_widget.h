@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/table_accessible.h"
+#include "app/table_fit.h"
 
 #include "cards/card_canvas.h"
 
@@ -24,6 +25,9 @@ inline constexpr int kTableHeight = kClientHeight - kStatusBarHeight;
 
 // The green table: the card canvas of the window. Presses and paints go to
 // the callbacks the window sets; cards are painted only inside a paint.
+// The table keeps its layout in table pixels (542 x 307) and is drawn scaled
+// to fit the widget, centred on the green (TableFit): presses come back in
+// table pixels, and a press on the green around the table goes nowhere.
 class TableWidget : public QWidget, public cards::CardCanvas {
   public:
     explicit TableWidget(QWidget* parent = nullptr);
@@ -62,24 +66,35 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // Where notices and the hint's words are drawn, in table pixels.
     static QRect textArea();
 
+    // How the table sits on the widget now.
+    TableFit fit() const;
+    // A rectangle of the table, in widget pixels.
+    QRect toWidget(const QRect& tableRect) const { return fit().toWidget(tableRect); }
+
     bool prepareCards() override;
     void invalidate(int x, int y, int width, int height) override;
     void paintFace(cards::CardId card, int x, int y) override;
     void paintBack(int back, int x, int y) override;
 
-    // Paints the whole table into p, as a paint event would, with card art
-    // drawn at the pixel ratio of p's device.
+    // Paints the whole widget into p, as a paint event would: the green, and
+    // the table on it as fit() places it, with card art drawn at the pixel
+    // ratio of p's device times the scale.
     void paintTable(QPainter& p);
+
+    QSize sizeHint() const override;
 
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     // The art at this pixel ratio; other ratios' art is dropped.
     cards::CardArt& art(qreal ratio);
+    // The ratio card art is drawn at on this widget's screen.
+    qreal artRatio() const;
     // Draws the notice, if any; returns where the free table below it starts.
     int paintNotice(QPainter& p);
     void invalidateTextArea();
@@ -87,7 +102,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     std::unique_ptr<cards::CardArt> art_;
     QPainter* painter_ = nullptr;
     qreal paintRatio_ = 1.0;
-    // What invalidate() asked for since the last paint.
+    // What invalidate() asked for since the last paint, in table pixels.
     QRect pending_;
     QString announcement_;
     // Beside the table, made at the first line told (announce).

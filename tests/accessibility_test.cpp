@@ -126,7 +126,7 @@ TEST(AccessibilityTest, StatusBoxesHaveNamesAndReadOutTheirFigures) {
 TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
     WindowFixture w;
     QAccessibleInterface* bar = accessible(w.child<QMenuBar>("MainMenu1"));
-    ASSERT_EQ(childNames(bar), (QStringList{"Game", "Undo", "Help", "Play"}));
+    ASSERT_EQ(childNames(bar), (QStringList{"Game", "Undo", "Help", "Play", "View"}));
     EXPECT_EQ(bar->child(0)->role(), QAccessible::MenuItem);
     // Undo is greyed out until a column card has been played.
     EXPECT_TRUE(bar->child(1)->state().disabled);

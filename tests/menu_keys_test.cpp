@@ -36,6 +36,7 @@ const QList<ItemKeys>& itemKeys() {
           QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}},
         {"Hint1", {QKeySequence(Qt::Key_H)}},
         {"Statistics1", {QKeySequence(Qt::Key_F4)}},
+        {"FullScreen1", {QKeySequence(Qt::Key_F11)}},
     };
     return table;
 }
@@ -57,7 +58,8 @@ WindowFixture& active(WindowFixture& w) {
 TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     WindowFixture w;
     EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
-              (QStringList{"&Game", "Undo", "&Help", "&Play"}));
+              (QStringList{"&Game", "Undo", "&Help", "&Play", "&View"}));
+    EXPECT_EQ(captions(w.child<QMenu>("View1")->actions()), (QStringList{"&Full Screen"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
               (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics..."}));
     EXPECT_EQ(captions(w.child<QMenu>("Play1")->actions()),
@@ -77,6 +79,8 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     EXPECT_EQ(play->child(8)->text(QAccessible::Accelerator), "Space");
     EXPECT_EQ(play->child(9)->text(QAccessible::Accelerator), "Ctrl+Z");
     EXPECT_EQ(play->child(11)->text(QAccessible::Accelerator), "H");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(w.child<QMenu>("View1"));
+    EXPECT_EQ(view->child(0)->text(QAccessible::Accelerator), "F11");
 }
 
 // Each key pressed once does its work once: a key the window still held as
@@ -96,6 +100,7 @@ TEST(MenuKeysTest, EachKeyDoesItsWorkOnce) {
     const auto helped = [](const WindowFixture& w) {
         return w.form->findChild<QWidget*>("HelpPopup") != nullptr ? 1 : 0;
     };
+    const auto fullScreen = [](const WindowFixture& w) { return w.form->isFullScreen() ? 1 : 0; };
     const Case cases[] = {
         {Qt::Key_F2, Qt::NoModifier, false, boxes},
         {Qt::Key_N, Qt::ControlModifier, false, boxes},
@@ -105,6 +110,7 @@ TEST(MenuKeysTest, EachKeyDoesItsWorkOnce) {
         {Qt::Key_Z, Qt::ControlModifier, true, undone},
         {Qt::Key_Backspace, Qt::NoModifier, true, undone},
         {Qt::Key_F1, Qt::NoModifier, false, helped},
+        {Qt::Key_F11, Qt::NoModifier, false, fullScreen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());

@@ -9,6 +9,7 @@
 
 #include "app/help_popup.h"
 #include "cards/render/card_art.h"
+#include "tests/support/painted_card.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::readAll;
@@ -33,13 +34,16 @@ TEST(WindowTest, LayoutMenuAndStatusBarAsDesigned) {
     EXPECT_EQ(f.windowTitle(), "Brindlow");
     EXPECT_EQ(f.centralWidget()->size(), QSize(542, 332));
     EXPECT_EQ(w.tableWidget()->geometry(), QRect(0, 0, 542, 307));
-    // Fixed size: nothing to drag, no maximise button.
-    EXPECT_EQ(f.minimumSize(), f.maximumSize());
-    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // It opens at the designed size, the least it can be dragged to; it
+    // grows, and can be maximised.
+    EXPECT_EQ(f.size(), QSize(542, 351));
+    EXPECT_EQ(f.minimumSize(), QSize(542, 351));
+    EXPECT_GT(f.maximumSize().width(), 542);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
 
     EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
-              (QStringList{"&Game", "Undo", "&Help", "&Play"}));
+              (QStringList{"&Game", "Undo", "&Help", "&Play", "&View"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
               (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics..."}));
     EXPECT_EQ(w.action("Undo1")->menu(), nullptr);
@@ -189,25 +193,7 @@ TEST(WindowTest, TablePaintsCardsAtTheRatioOfItsDevice) {
             w.tableWidget()->paintTable(p);
         }
         cards::CardArt art(ratio);
-        const QImage face = art.face(card).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage painted = table.convertToFormat(QImage::Format_ARGB32);
-        // Where the card lands may round either way at a fractional ratio.
-        bool found = false;
-        for (int dy = -1; dy <= 1 && !found; ++dy) {
-            for (int dx = -1; dx <= 1 && !found; ++dx) {
-                const QPoint at(qRound(x * ratio) + dx, qRound(y * ratio) + dy);
-                int differing = 0;
-                for (int fy = 0; fy < face.height(); ++fy) {
-                    for (int fx = 0; fx < face.width(); ++fx) {
-                        if (qAlpha(face.pixel(fx, fy)) == 255 &&
-                            painted.pixel(at + QPoint(fx, fy)) != face.pixel(fx, fy)) {
-                            ++differing;
-                        }
-                    }
-                }
-                found = differing == 0;
-            }
-        }
-        EXPECT_TRUE(found);
+        EXPECT_TRUE(testing_support::showsFace(table, art.face(card).toImage(),
+                                               QPoint(qRound(x * ratio), qRound(y * ratio))));
     }
 }

@@ -55,6 +55,7 @@ inline std::string sourceHelpFile() {
 struct WindowFixture {
     explicit WindowFixture(bool start = true, std::string helpFile = sourceHelpFile()) {
         statsPath = dir.file("brindlow.ini");
+        settingsPath = dir.file("window.ini");
         helpPath = std::move(helpFile);
         if (start) {
             open();
@@ -64,7 +65,8 @@ struct WindowFixture {
 
     void open() {
         form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
-                                                           [this] { return dealTime; }, writeOps});
+                                                           [this] { return dealTime; }, writeOps,
+                                                           settingsPath});
         form->show();
     }
 
@@ -110,6 +112,7 @@ struct WindowFixture {
     TempDir dir;
     std::string statsPath;
     std::string helpPath;
+    std::string settingsPath;
     CountingCardStore store;
     ScriptedDialogs dialogs;
     SwitchableWriteOps writeOps;

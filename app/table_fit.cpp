@@ -1,0 +1,46 @@
+#include "app/table_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+TableFit TableFit::of(QSize area, QSize tableSize) {
+    if (tableSize.isEmpty()) {
+        return {};
+    }
+    const qreal fits = std::min(static_cast<qreal>(area.width()) / tableSize.width(),
+                                static_cast<qreal>(area.height()) / tableSize.height());
+    const qreal steps = std::max(std::floor(fits / kScaleStep), 1.0);
+    TableFit fit;
+    fit.scale = steps * kScaleStep;
+    fit.origin =
+        QPoint(static_cast<int>(std::floor((area.width() - tableSize.width() * fit.scale) / 2)),
+               static_cast<int>(std::floor((area.height() - tableSize.height() * fit.scale) / 2)));
+    return fit;
+}
+
+QTransform TableFit::transform() const {
+    return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale, scale);
+}
+
+QPoint TableFit::toTable(QPointF widgetPoint) const {
+    // Floored, not rounded: the green just left of or above the table maps
+    // to -1, never to the table's first pixel.
+    return QPoint(static_cast<int>(std::floor((widgetPoint.x() - origin.x()) / scale)),
+                  static_cast<int>(std::floor((widgetPoint.y() - origin.y()) / scale)));
+}
+
+QPoint TableFit::toWidget(QPoint tablePoint) const {
+    return origin + QPoint(static_cast<int>(std::ceil(tablePoint.x() * scale)),
+                           static_cast<int>(std::ceil(tablePoint.y() * scale)));
+}
+
+QRect TableFit::toWidget(const QRect& tableRect) const {
+    if (tableRect.isEmpty()) {
+        return {};
+    }
+    return transform().mapRect(QRectF(tableRect)).toAlignedRect();
+}
+
+}  // namespace app
