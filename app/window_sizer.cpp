@@ -43,6 +43,7 @@ void WindowSizer::restore() {
             size = size.boundedTo(screen->availableGeometry().size());
         }
         window_.resize(size.expandedTo(window_.minimumSizeHint()));
+        normalSize_ = stored_.size;
     }
     Qt::WindowStates state = window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
     if (stored_.maximized) {
@@ -60,6 +61,9 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::Show:
                 shown_ = true;
+                if (!normalSize_.isValid() && isNormal()) {
+                    normalSize_ = window_.size();
+                }
                 break;
             case QEvent::Hide:
                 if (saveTimer_->isActive()) {
@@ -82,18 +86,19 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-WindowSettings WindowSizer::current() const {
-    WindowSettings now;
-    now.maximized = window_.isMaximized();
-    now.fullScreen = window_.isFullScreen();
-    // While maximised or full screen, the size to come back to.
-    const QRect normal = window_.normalGeometry();
-    now.size = normal.isValid() ? normal.size() : window_.size();
-    return now;
+bool WindowSizer::isNormal() const {
+    return (window_.windowState() &
+            (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) == 0;
 }
 
 void WindowSizer::save() {
-    const WindowSettings now = current();
+    // Read only once the state has settled: on the way between maximised
+    // and full screen a window manager passes through the normal state at
+    // the large size, which is not the size the player chose.
+    if (isNormal()) {
+        normalSize_ = window_.size();
+    }
+    const WindowSettings now{normalSize_, window_.isMaximized(), window_.isFullScreen()};
     if (path_.empty() || now == stored_) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <string>
 
 #include "app/window_settings.h"
@@ -33,13 +34,16 @@ class WindowSizer : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    WindowSettings current() const;
+    bool isNormal() const;
     void save();
 
     QWidget& window_;
     QAction& fullScreen_;
     std::string path_;
     WindowSettings stored_;
+    // The size to come back to from maximised or full screen; invalid for
+    // the designed size.
+    QSize normalSize_;
     QTimer* saveTimer_;
     bool shown_ = false;
 };
