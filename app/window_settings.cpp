@@ -1,7 +1,7 @@
 #include "app/window_settings.h"
 
+#include <unistd.h>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -85,7 +85,13 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
         return false;
     }
     const QString target = localPath(path);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    // The statistics file's save makes the folder, owned as that file must
+    // be; this one only writes into the folder of whoever runs the game, and
+    // never through a link: root with another user's home writes nothing
+    // where that user could have pointed it elsewhere.
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir() || QFileInfo(folder.canonicalFilePath()).ownerId() != ::geteuid() ||
+        QFileInfo(target).isSymLink()) {
         return false;
     }
     QByteArray text = kSection + '\n';

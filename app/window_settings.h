@@ -29,9 +29,10 @@ inline constexpr qint64 kMaxWindowSettingsBytes = 4096;
 // defaults, and so does each value that is missing or not a sensible one.
 WindowSettings readWindowSettings(const std::string& path);
 
-// Replaces the file whole (written beside it, then renamed over it), making
-// its folder when needed, so a reader never finds half of it. False when it
-// could not be written; the old file is then as it was.
+// Replaces the file whole (written beside it, then renamed over it), so a
+// reader never finds half of it. Only into an existing folder of the user
+// running the game, and never through a link in the file's place. False
+// when it was not written; the old file is then as it was.
 bool writeWindowSettings(const std::string& path, const WindowSettings& settings);
 
 }  // namespace app

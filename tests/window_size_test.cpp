@@ -162,8 +162,7 @@ TEST(WindowSizeTest, BoxesStandOverTheSameTablePointAtAnySize) {
     const app::TableFit fit = w.tableWidget()->fit();
     ASSERT_EQ(fit.scale, 2.0);
     ASSERT_EQ(fit.origin, QPoint(108, 0));
-    EXPECT_EQ(QPoint(scaled.x, scaled.y),
-              w.tableWidget()->mapToGlobal(fit.origin + fromTable * 2));
+    EXPECT_EQ(QPoint(scaled.x, scaled.y), w.tableWidget()->mapToGlobal(fit.origin + fromTable * 2));
 }
 
 TEST(WindowSizeTest, MarkNoticeAndCardRectanglesScaleWithTheTable) {
@@ -289,9 +288,13 @@ TEST(WindowSizeTest, ASizeLargerThanTheScreenIsCutToIt) {
     EXPECT_EQ(w.form->size(), screen.expandedTo(QSize(542, 351)));
 }
 
-TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndTheFolderIsMade) {
+TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndNothingElseIsTouched) {
     TempDir dir;
     const std::string path = dir.file("brindlow/window.ini");
+    // The statistics file's save makes the folder; this one does not.
+    EXPECT_FALSE(app::writeWindowSettings(path, {{900, 640}, false, false}));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("brindlow")));
+    std::filesystem::create_directory(dir.file("brindlow"));
     EXPECT_EQ(app::windowSettingsPath(dir.file("brindlow/brindlow.ini")), path);
     EXPECT_EQ(app::windowSettingsPath(""), "");
     EXPECT_EQ(app::readWindowSettings(path), app::WindowSettings{});
@@ -308,6 +311,13 @@ TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndTheFolderIsMade) {
               std::vector<std::string>{"window.ini"});
     EXPECT_FALSE(app::writeWindowSettings(path + "/under-a-file", {}));
     EXPECT_FALSE(app::writeWindowSettings("", {}));
+    // A link in the file's place is not written through.
+    const std::string elsewhere = dir.file("elsewhere.ini");
+    writeFile(elsewhere, "mine");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(elsewhere, path);
+    EXPECT_FALSE(app::writeWindowSettings(path, {{900, 640}, false, false}));
+    EXPECT_EQ(readAll(elsewhere), "mine");
 }
 
 }  // namespace
