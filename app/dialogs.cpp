@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "app/box_icons.h"
 #include "app/name_text.h"
@@ -173,6 +176,55 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
         return false;
     }
     value = edit->text().toStdString();
+    return true;
+}
+
+bool QtDialogs::SelectDeal(std::uint32_t last, std::uint32_t& deal) {
+    if (abandoned_) {
+        return false;
+    }
+    QDialog dialog(parent_);
+    dialog.setObjectName("SelectDeal");
+    dialog.setWindowTitle("Select Deal");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QString("&Deal number, 0 to %1:").arg(last), &dialog);
+    auto* edit = new QLineEdit(QString::number(deal), &dialog);
+    edit->setObjectName("DealNumber");
+    // Digits only: a sign or a space would read as a number Qt's validator
+    // accepts but the player did not mean.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,8}"), edit));
+    edit->selectAll();
+    label->setBuddy(edit);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = box->button(QDialogButtonBox::Ok);
+    ok->setObjectName("OK");
+    const auto chosen = [edit, last]() -> std::optional<std::uint32_t> {
+        bool number = false;
+        const qulonglong value = edit->text().toULongLong(&number);
+        if (!number || !edit->hasAcceptableInput() || value > last) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(value);
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, ok,
+                     [ok, chosen] { ok->setEnabled(chosen().has_value()); });
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, [&dialog, chosen] {
+        if (chosen()) {
+            dialog.accept();
+        }
+    });
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    ok->setEnabled(chosen().has_value());
+    dialog.adjustSize();
+    dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
+    warmUp_.arm(*edit);
+    if (dialog.exec() != QDialog::Accepted || abandoned_) {
+        return false;
+    }
+    deal = *chosen();
     return true;
 }
 

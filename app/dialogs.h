@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
 #include <string>
 
 #include "app/key_warmup.h"
@@ -38,6 +39,10 @@ class Dialogs {
     // most 255 characters. True on OK with value set; false otherwise.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) = 0;
+    // "Select Deal": a deal number from 0 to last, deal offered first, all
+    // selected; OK stays greyed while the entry is no such number. True on OK
+    // with deal set; false otherwise.
+    virtual bool SelectDeal(std::uint32_t last, std::uint32_t& deal) = 0;
     // The error box for an error no handler dealt with.
     virtual void ShowError(const std::string& message) = 0;
     // The error box of a close that could not save: Retry (the default),
@@ -66,6 +71,7 @@ class QtDialogs : public Dialogs {
                                int x, int y) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
+    bool SelectDeal(std::uint32_t last, std::uint32_t& deal) override;
     void ShowError(const std::string& message) override;
     FailedSaveChoice AskAfterFailedSave(const std::string& message) override;
     void abandon() override;

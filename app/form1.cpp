@@ -66,6 +66,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     buildNotices();
     buildKeys();
     buildStatistics();
+    buildDeals();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -192,6 +193,13 @@ void TForm1::FormMouseDown(int x, int y) {
 
 void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
     announce(outcome, card, column, stockBefore);
+    // A cleared hand is a new deal.
+    showDeal();
+}
+
+void TForm1::newGameDealt() {
+    clearNotices();
+    showDeal();
 }
 
 void TForm1::Exit1Click() {
@@ -239,7 +247,7 @@ void TForm1::Timer1Timer() {
             return;
         }
         deps_.cards.SetCurrentBack(cards::kTableBack);
-        game_->startFirstDeal();
+        flow_->firstDeal(deps_.firstDeal);
         // The dealt cards go to the screen first: taking the focus back
         // waits on the server.
         table_->repaint();
