@@ -10,6 +10,18 @@
 
 namespace app {
 
+namespace {
+
+QString dealText(std::uint32_t deal) {
+    return QString("Deal %1").arg(deal);
+}
+
+QString practiceText(const QString& deal) {
+    return "Practice: " + deal;
+}
+
+}  // namespace
+
 void TForm1::buildDeals() {
     N4 = Game1->addSeparator();
     N4->setObjectName("N4");
@@ -30,6 +42,11 @@ void TForm1::buildDeals() {
     DealLabel->setObjectName("DealLabel");
     DealLabel->setContentsMargins(0, 0, 6, 0);
     DealLabel->setAccessibleName("Deal");
+    // The menu bar places its corner widget only when it is laid out, so the
+    // label is made wide enough for its longest text from the start.
+    const QString widest = practiceText(dealText(game::kDealCount - 1));
+    DealLabel->setMinimumWidth(DealLabel->fontMetrics().horizontalAdvance(widest) + 6);
+    DealLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     MainMenu1->setCornerWidget(DealLabel, Qt::TopRightCorner);
 }
 
@@ -53,8 +70,8 @@ void TForm1::showDeal() {
         DealLabel->clear();
         return;
     }
-    const QString deal = QString("Deal %1").arg(game_->lastSeed());
-    DealLabel->setText(flow_->practice() ? "Practice: " + deal : deal);
+    const QString deal = dealText(game_->lastSeed());
+    DealLabel->setText(flow_->practice() ? practiceText(deal) : deal);
 }
 
 }  // namespace app
