@@ -56,9 +56,10 @@ QPoint centredOn(QScreen* screen, QSize size) {
             area.y() + (area.height() - size.height()) / 2};
 }
 
-DialogResult runBox(QWidget* parent, const std::string& message, DialogType type,
-                    DialogButtons buttons, const QPoint* corner) {
+DialogResult runBox(QWidget* parent, const BoxClock& clock, const std::string& message,
+                    DialogType type, DialogButtons buttons, const QPoint* corner) {
     ConfirmBox box(parent);
+    ignoreEarlyPresses(box, clock);
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
     setBoxIcon(box, type);
@@ -108,7 +109,7 @@ DialogResult QtDialogs::MessageDlg(const std::string& message, DialogType type,
     if (abandoned_) {
         return DialogResult::Cancel;
     }
-    return runBox(parent_, message, type, buttons, nullptr);
+    return runBox(parent_, clock_, message, type, buttons, nullptr);
 }
 
 DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType type,
@@ -117,7 +118,7 @@ DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType typ
         return DialogResult::Cancel;
     }
     const QPoint corner(x, y);
-    return runBox(parent_, message, type, buttons, &corner);
+    return runBox(parent_, clock_, message, type, buttons, &corner);
 }
 
 QtDialogs::~QtDialogs() {
@@ -135,6 +136,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     const std::unique_ptr<QDialog, DeleteLater> owner(new QDialog(parent_));
     closedPrompt_ = owner.get();
     QDialog& dialog = *owner;
+    ignoreEarlyPresses(dialog, clock_);
     dialog.setObjectName("InputQuery");
     dialog.setWindowTitle(QString::fromStdString(caption));
     auto* layout = new QVBoxLayout(&dialog);
@@ -178,7 +180,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
 
 void QtDialogs::ShowError(const std::string& message) {
     if (!abandoned_) {
-        runBox(parent_, message, DialogType::Error, DialogButtons::Ok, nullptr);
+        runBox(parent_, clock_, message, DialogType::Error, DialogButtons::Ok, nullptr);
     }
 }
 
@@ -187,6 +189,7 @@ FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
         return FailedSaveChoice::Quit;
     }
     ConfirmBox box(parent_);
+    ignoreEarlyPresses(box, clock_);
     box.setObjectName("FailedSave");
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setBoxIcon(box, DialogType::Error);

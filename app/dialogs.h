@@ -2,8 +2,10 @@
 
 #include <QPointer>
 #include <string>
+#include <utility>
 
 #include "app/key_warmup.h"
+#include "app/press_guard.h"
 
 class QWidget;
 
@@ -52,8 +54,10 @@ class Dialogs {
 // The Qt boxes: each is made for one question.
 class QtDialogs : public Dialogs {
   public:
-    // parent: the window the boxes belong to (may be null).
-    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    // parent: the window the boxes belong to (may be null); clock: the time
+    // a fresh box is measured by (see ignoreEarlyPresses).
+    explicit QtDialogs(QWidget* parent = nullptr, BoxClock clock = steadyBoxClock())
+        : parent_(parent), clock_(std::move(clock)) {}
     // Takes along a closed prompt that the event loop has not yet taken down.
     ~QtDialogs() override;
     QtDialogs(const QtDialogs&) = delete;
@@ -72,6 +76,7 @@ class QtDialogs : public Dialogs {
 
   private:
     QWidget* parent_;
+    BoxClock clock_;
     bool abandoned_ = false;
     TextInputWarmUp warmUp_;
     QPointer<QObject> closedPrompt_;
