@@ -59,9 +59,10 @@ QPoint centredOn(QScreen* screen, QSize size) {
             area.y() + (area.height() - size.height()) / 2};
 }
 
-DialogResult runBox(QWidget* parent, const std::string& message, DialogType type,
-                    DialogButtons buttons, const QPoint* corner) {
+DialogResult runBox(QWidget* parent, const BoxClock& clock, const std::string& message,
+                    DialogType type, DialogButtons buttons, const QPoint* corner) {
     ConfirmBox box(parent);
+    ignoreEarlyPresses(box, clock);
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
     setBoxIcon(box, type);
@@ -111,7 +112,7 @@ DialogResult QtDialogs::MessageDlg(const std::string& message, DialogType type,
     if (abandoned_) {
         return DialogResult::Cancel;
     }
-    return runBox(parent_, message, type, buttons, nullptr);
+    return runBox(parent_, clock_, message, type, buttons, nullptr);
 }
 
 DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType type,
@@ -120,7 +121,7 @@ DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType typ
         return DialogResult::Cancel;
     }
     const QPoint corner(x, y);
-    return runBox(parent_, message, type, buttons, &corner);
+    return runBox(parent_, clock_, message, type, buttons, &corner);
 }
 
 QtDialogs::~QtDialogs() {
@@ -138,6 +139,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     const std::unique_ptr<QDialog, DeleteLater> owner(new QDialog(parent_));
     closedPrompt_ = owner.get();
     QDialog& dialog = *owner;
+    ignoreEarlyPresses(dialog, clock_);
     dialog.setObjectName("InputQuery");
     dialog.setWindowTitle(QString::fromStdString(caption));
     auto* layout = new QVBoxLayout(&dialog);
@@ -230,7 +232,7 @@ bool QtDialogs::SelectDeal(std::uint32_t last, std::uint32_t& deal) {
 
 void QtDialogs::ShowError(const std::string& message) {
     if (!abandoned_) {
-        runBox(parent_, message, DialogType::Error, DialogButtons::Ok, nullptr);
+        runBox(parent_, clock_, message, DialogType::Error, DialogButtons::Ok, nullptr);
     }
 }
 
@@ -239,6 +241,7 @@ FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
         return FailedSaveChoice::Quit;
     }
     ConfirmBox box(parent_);
+    ignoreEarlyPresses(box, clock_);
     box.setObjectName("FailedSave");
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setBoxIcon(box, DialogType::Error);

@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/key_warmup.h"
+#include "app/press_guard.h"
 
 class QWidget;
 
@@ -57,8 +59,10 @@ class Dialogs {
 // The Qt boxes: each is made for one question.
 class QtDialogs : public Dialogs {
   public:
-    // parent: the window the boxes belong to (may be null).
-    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    // parent: the window the boxes belong to (may be null); clock: the time
+    // a fresh box is measured by (see ignoreEarlyPresses).
+    explicit QtDialogs(QWidget* parent = nullptr, BoxClock clock = steadyBoxClock())
+        : parent_(parent), clock_(std::move(clock)) {}
     // Takes along a closed prompt that the event loop has not yet taken down.
     ~QtDialogs() override;
     QtDialogs(const QtDialogs&) = delete;
@@ -78,6 +82,7 @@ class QtDialogs : public Dialogs {
 
   private:
     QWidget* parent_;
+    BoxClock clock_;
     bool abandoned_ = false;
     TextInputWarmUp warmUp_;
     QPointer<QObject> closedPrompt_;
