@@ -139,7 +139,6 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     const std::unique_ptr<QDialog, DeleteLater> owner(new QDialog(parent_));
     closedPrompt_ = owner.get();
     QDialog& dialog = *owner;
-    ignoreEarlyPresses(dialog, clock_);
     dialog.setObjectName("InputQuery");
     dialog.setWindowTitle(QString::fromStdString(caption));
     auto* layout = new QVBoxLayout(&dialog);
@@ -186,7 +185,6 @@ bool QtDialogs::SelectDeal(std::uint32_t last, std::uint32_t& deal) {
         return false;
     }
     QDialog dialog(parent_);
-    ignoreEarlyPresses(dialog, clock_);
     dialog.setObjectName("SelectDeal");
     dialog.setWindowTitle("Select Deal");
     auto* layout = new QVBoxLayout(&dialog);

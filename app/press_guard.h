@@ -23,6 +23,8 @@ BoxClock steadyBoxClock();
 // presses and releases (auto-repeated ones included) and keyboard
 // shortcuts; the title-bar close button and a program closing the box are
 // not presses and work at once. The guard belongs to box and goes with it.
+// Prompts that take typing go without it: they open only when asked for,
+// and a key typed into one at once must not be lost.
 void ignoreEarlyPresses(QWidget& box, BoxClock clock);
 
 }  // namespace app

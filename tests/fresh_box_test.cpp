@@ -14,7 +14,9 @@
 #include <QWindow>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "tests/support/box_clock.h"
@@ -126,6 +128,11 @@ const BoxKind kBoxKinds[] = {
          return said(d.AskAfterFailedSave("Unable to write to brindlow.ini."));
      },
      "Quit", "Quit"},
+};
+
+// The prompts: they are asked for, never sprung on a player at the table,
+// and take typing from the first key.
+const BoxKind kPrompts[] = {
     {"name prompt", "OK",
      [](app::QtDialogs& d) {
          std::string name = "ann";
@@ -217,19 +224,12 @@ TEST(FreshBoxTest, DealAgainIgnoresEveryPressWhileFresh) {
     }
 }
 
-TEST(FreshBoxTest, NamePromptIgnoresTypingWhileFresh) {
+// A name typed the moment the prompt shows is the name: not a key is lost.
+TEST(FreshBoxTest, NamePromptTakesTypingAtOnce) {
     HandClock clock;
     app::QtDialogs dialogs(nullptr, clock.source());
     whenTheBoxOpens([&](QWidget* box) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-        auto* field = box->findChild<QLineEdit*>();
-        ASSERT_NE(field, nullptr);
-        typeInto(box, "bob");
-        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-        QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
-        EXPECT_TRUE(box->isVisible());
-        EXPECT_EQ(field->text(), "ann");
-        clock.advance(app::kFreshBoxTime);
         typeInto(box, "bob");
         QTest::keyClick(box->windowHandle(), Qt::Key_Return);
     });
@@ -239,7 +239,9 @@ TEST(FreshBoxTest, NamePromptIgnoresTypingWhileFresh) {
 }
 
 TEST(FreshBoxTest, AProgramThatIsEndingClosesAFreshBoxAtOnce) {
-    for (const BoxKind& kind : kBoxKinds) {
+    std::vector<BoxKind> kinds(std::begin(kBoxKinds), std::end(kBoxKinds));
+    kinds.insert(kinds.end(), std::begin(kPrompts), std::end(kPrompts));
+    for (const BoxKind& kind : kinds) {
         SCOPED_TRACE(kind.what);
         HandClock clock;
         app::QtDialogs dialogs(nullptr, clock.source());
