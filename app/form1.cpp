@@ -185,11 +185,21 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
+    play(game::interpret(x, y));
+}
+
+void TForm1::play(game::Move move) {
     forgetHint();
     guarded([&] {
-        const int stockBefore = game_->table().StockCount;
-        const game::Outcome outcome = game_->FormMouseDown(x, y);
-        announce(outcome, game_->table().FoundationCard, 0, stockBefore);
+        const game::Table& t = game_->table();
+        const int stockBefore = t.StockCount;
+        const game::MoveRecord newest = t.History[t.HistoryTop];
+        const game::Outcome outcome = game_->apply(move);
+        // An undo tells of the card it took back, every other move of the
+        // card it put on the foundation.
+        const game::MoveRecord told =
+            outcome == game::Outcome::Undone ? newest : t.History[t.HistoryTop];
+        announce(outcome, told.Card, told.Column, stockBefore);
         if (outcome == game::Outcome::Blocked) {
             endBlockedGame();
         }
@@ -216,12 +226,11 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::Undo1Click() {
-    forgetHint();
-    guarded([&] {
-        const game::Table& t = game_->table();
-        const game::MoveRecord undone = t.History[t.HistoryTop];
-        announce(game_->Undo1Click(), undone.Card, undone.Column, t.StockCount);
-    });
+    play(game::Move::undo());
+}
+
+void TForm1::Redo1Click() {
+    play(game::Move::redo());
 }
 
 void TForm1::New1Click() {
@@ -288,6 +297,10 @@ void TForm1::Timer1Timer() {
 
 void TForm1::setUndoEnabled(bool enabled) {
     Undo1->setEnabled(enabled);
+}
+
+void TForm1::setRedoEnabled(bool enabled) {
+    Redo1->setEnabled(enabled);
 }
 
 DialogResult TForm1::askAtWindow(const std::string& message) {

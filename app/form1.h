@@ -59,11 +59,15 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void FormMouseDown(int x, int y);
     void Exit1Click();
     void Undo1Click();
+    void Redo1Click();
     void Timer1Timer();
     void New1Click();
     void HighScores1Click();
     void Help1Click();
     void Statistics1Click();
+    // A move from the mouse, a key or the menu: applied, told to a screen
+    // reader, and a blocked game ended.
+    void play(game::Move move);
 
     // The window's outer top-left corner on the screen.
     int Left() const;
@@ -83,6 +87,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // GameHost
     void showScore(std::int32_t score) override;
     void setUndoEnabled(bool enabled) override;
+    void setRedoEnabled(bool enabled) override;
 
     // RecordsHost
     bool promptName(std::string& name) override;
@@ -121,6 +126,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // After those: the Play menu, whose items show the keys of the moves.
     QMenu* Play1 = nullptr;
     QAction* Stock1 = nullptr;
+    QAction* Redo1 = nullptr;
     QAction* Hint1 = nullptr;
     // After the Game menu's items: the players' records.
     QAction* N3 = nullptr;
@@ -132,7 +138,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void buildKeys();
     // Game/Statistics..., its key and its window (form1_statistics.cpp).
     void buildStatistics();
-    // What a screen reader hears of what a press or Undo did, with the
+    // What a screen reader hears of what a move did, with the
     // notice that it raised or took away; stockBefore is the stock before
     // the press (form1_access.cpp).
     void announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore);

@@ -88,6 +88,46 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
     }
 }
 
+TEST(KeyboardTest, EitherRedoKeyPlaysTheUndoneCardsAgainUntilTheItemGreys) {
+    WindowFixture w(false);
+    w.open();
+    w.waitForStart();
+    w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    const game::Table& t = w.table();
+    QAction* redo = w.action("Redo1");
+    for (int step = 0; t.UndoCount < 2 && step < 60; ++step) {
+        const int c = w.playableColumn();
+        key(w, c != 0 ? Qt::Key_0 + c : static_cast<int>(Qt::Key_Space));
+    }
+    ASSERT_EQ(t.UndoCount, 2);
+    const game::Table played = t;
+    EXPECT_FALSE(redo->isEnabled());
+
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(redo->isEnabled());
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(t.FoundationCard, played.History[played.HistoryTop - 1].Card);
+    EXPECT_TRUE(redo->isEnabled());
+    key(w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(redo->isEnabled());
+    // The table as it was played, less the two penalty points.
+    game::Table expected = played;
+    expected.Score -= 2 * game::kUndoPenalty;
+    EXPECT_TRUE(testing_support::sameTable(t, expected));
+    EXPECT_EQ(w.label("Panel3")->text(), QString::number(expected.Score));
+    // Greyed, the keys do nothing.
+    key(w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(testing_support::sameTable(t, expected));
+
+    // A stock turn forgets the undone card.
+    key(w, Qt::Key_Backspace);
+    EXPECT_TRUE(redo->isEnabled());
+    key(w, Qt::Key_Space);
+    EXPECT_FALSE(redo->isEnabled());
+}
+
 TEST(KeyboardTest, HelpExitAndAGreyedUndoByKeys) {
     WindowFixture w(false);
     w.open();
