@@ -58,6 +58,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
     saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
     records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, *saveWait_);
+    flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return describeCards(); };
@@ -190,35 +191,11 @@ void TForm1::FormMouseDown(int x, int y) {
 
 void TForm1::play(game::Move move) {
     forgetHint();
-    guarded([&] {
-        const game::Table& t = game_->table();
-        const int stockBefore = t.StockCount;
-        const game::MoveRecord newest = t.History[t.HistoryTop];
-        const game::Outcome outcome = game_->apply(move);
-        // An undo tells of the card it took back, every other move of the
-        // card it put on the foundation.
-        const game::MoveRecord told =
-            outcome == game::Outcome::Undone ? newest : t.History[t.HistoryTop];
-        announce(outcome, told.Card, told.Column, stockBefore);
-        if (outcome == game::Outcome::Blocked) {
-            endBlockedGame();
-        }
-    });
+    guarded([&] { flow_->play(move); });
 }
 
-void TForm1::endBlockedGame() {
-    recordGame(true);
-    if (closed_) {
-        return;  // ended by a signal while a box was open
-    }
-    // Only No ends the program; the box's close button deals again, as a
-    // second thought would.
-    if (askAtWindow("Deal Again?") == DialogResult::No) {
-        close();
-        return;
-    }
-    game_->dealAgain();
-    clearNotices();
+void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
+    announce(outcome, card, column, stockBefore);
 }
 
 void TForm1::Exit1Click() {
@@ -235,26 +212,13 @@ void TForm1::Redo1Click() {
 
 void TForm1::New1Click() {
     forgetHint();
-    guarded([&] {
-        if (askAtWindow("Abort current game?") != DialogResult::Yes) {
-            return;
-        }
-        recordGame(false);
-        if (!closed_) {
-            game_->Deal();
-            clearNotices();
-        }
-    });
+    guarded([&] { flow_->newGame(); });
 }
 
 void TForm1::HighScores1Click() {
     Timer1->stop();
     forgetHint();
-    guarded([&] {
-        if (records_->HighScores1Click() == records::SignInOutcome::Cancelled) {
-            close();
-        }
-    });
+    guarded([&] { flow_->changeUser(); });
 }
 
 void TForm1::Help1Click() {
@@ -274,8 +238,7 @@ void TForm1::Timer1Timer() {
     }
     startupRan_ = true;
     guarded([&] {
-        if (records_->SignIn() == records::SignInOutcome::Cancelled) {
-            close();
+        if (flow_->signIn() == flow::SignInOutcome::Cancelled) {
             return;
         }
         if (deps_.cards.InitializeDeck(table_) == 0) {
@@ -303,21 +266,20 @@ void TForm1::setRedoEnabled(bool enabled) {
     Redo1->setEnabled(enabled);
 }
 
-DialogResult TForm1::askAtWindow(const std::string& message) {
-    return deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
-                                       Left() + kBoxOffsetX, Top() + kBoxOffsetY);
+flow::Answer TForm1::ask(const std::string& message) {
+    switch (deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
+                                        Left() + kBoxOffsetX, Top() + kBoxOffsetY)) {
+        case DialogResult::Yes:
+            return flow::Answer::Yes;
+        case DialogResult::No:
+            return flow::Answer::No;
+        default:
+            return flow::Answer::Closed;
+    }
 }
 
-void TForm1::recordGame(bool atWindow) {
-    records_->RecordGame(game_->table().Score);
-    // Saved before any box, so a crash or a killed session while one is
-    // open loses no finished game; a failed save is reported and the game
-    // goes on. The save also tells whether another window stored a higher
-    // score meanwhile, which this game then did not beat.
-    guarded([&] { records_->saveRecords(); });
-    if (records_->newHighScoreStands() && !closed_) {
-        congratulate(atWindow);
-    }
+void TForm1::reportSaveFailure(const std::exception& error) {
+    deps_.dialogs.ShowError(errorText(error));
 }
 
 bool TForm1::promptName(std::string& name) {

@@ -11,6 +11,7 @@
 #include "app/dialogs.h"
 #include "app/table_accessible.h"
 #include "cards/card_component.h"
+#include "flow/game_flow.h"
 #include "game/fair_hint.h"
 #include "game/game.h"
 #include "game/solver.h"
@@ -48,7 +49,10 @@ struct FormDeps {
 
 // The main window: menu, table, status bar and the start-up timer. It holds
 // no rules; every handler forwards to the game or the records.
-class TForm1 : public QMainWindow, public game::GameHost, public records::RecordsHost {
+class TForm1 : public QMainWindow,
+               public game::GameHost,
+               public records::RecordsHost,
+               public flow::FlowHost {
   public:
     explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -90,11 +94,21 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void setRedoEnabled(bool enabled) override;
 
     // RecordsHost
-    bool promptName(std::string& name) override;
     void setCaption(const std::string& caption) override;
     void setAverageText(const std::string& text) override;
     void setHighScoreText(const std::string& text) override;
     void setHighScoreLabel(const std::string& text) override;
+
+    // FlowHost
+    bool promptName(std::string& name) override;
+    flow::Answer ask(const std::string& message) override;
+    // The box at the window when atWindow, else centred on the screen.
+    void congratulate(bool atWindow) override;
+    void reportSaveFailure(const std::exception& error) override;
+    void closeProgram() override { close(); }
+    bool ending() const override { return closed_; }
+    void moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) override;
+    void newGameDealt() override { clearNotices(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -168,17 +182,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.
     void guarded(const std::function<void()>& handler);
-    // "Congratulations - High Score": at the window when atWindow, else
-    // centred on the screen.
-    void congratulate(bool atWindow);
-    // A Yes/No confirmation placed at the window, over the stock.
-    DialogResult askAtWindow(const std::string& message);
-    // A game ended with the table's Score: recorded, saved, congratulated
-    // when it is a new high score (the box at the window when atWindow).
-    void recordGame(bool atWindow);
-    // A press found the game blocked: the game is recorded, then "Deal
-    // Again?" deals anew or ends the program.
-    void endBlockedGame();
     // The close's save; false when the player chose to stay.
     bool saveBeforeClosing();
     void placeLabel4();
@@ -198,6 +201,7 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Before records_, which saves through it.
     std::unique_ptr<SaveWait> saveWait_;
     std::unique_ptr<records::Records> records_;
+    std::unique_ptr<flow::GameFlow> flow_;
     int closeRuns_ = 0;
     bool closed_ = false;
     bool startupRan_ = false;

@@ -154,7 +154,7 @@ TEST(RedoTest, AnyOtherMoveForgetsWhatCouldBeRedone) {
         {"another column", [](GameFixture& f) { f.game.apply(Move::ofColumn(7)); }},
         {"the undone column by hand", [](GameFixture& f) { f.game.apply(Move::ofColumn(2)); }},
         {"a stock turn", [](GameFixture& f) { f.game.apply(Move::stock()); }},
-        {"Game/New", [](GameFixture& f) { f.newGame(); }},
+        {"the deal of Game/New", [](GameFixture& f) { f.game.Deal(); }},
         {"a deal after a blocked game", [](GameFixture& f) { f.game.dealAgain(); }},
     };
     for (const Case& c : cases) {

@@ -111,9 +111,6 @@ inline void shrinkStock(GameFixture& f, int count) {
 inline void settle(GameFixture& f, std::int32_t score) {
     f.game.arrange().Score = score;
     f.host.scores.clear();
-    f.questions.clear();
-    f.recorded.clear();
-    f.events.clear();
 }
 
 // Field-by-field equality; the table has no operator== of its own.
