@@ -152,9 +152,9 @@ class TForm1 : public QMainWindow,
     void buildKeys();
     // Game/Statistics..., its key and its window (form1_statistics.cpp).
     void buildStatistics();
-    // What a screen reader hears of what a move did, with the
-    // notice that it raised or took away; stockBefore is the stock before
-    // the press (form1_access.cpp).
+    // What a screen reader hears of what a move did, with the notice that
+    // it raised or took away; stockBefore is the stock before the move
+    // (form1_access.cpp).
     void announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore);
     QString outcomeText(game::Outcome outcome, cards::CardId card, int column,
                         int stockBefore) const;

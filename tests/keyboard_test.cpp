@@ -1,6 +1,6 @@
-// Keyboard play on the real window: every key takes the path of the press or
-// the menu command it stands for, so a game played by keys ends exactly as
-// the same game played by the mouse.
+// Keyboard play on the real window: every key names the move of the press
+// or the menu command it stands for, so a game played by keys ends exactly
+// as the same game played by the mouse.
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -59,12 +59,19 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
                 p.mouse.click(uniform(0, 309), uniform(191, 306));
                 const int stockKeys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_0};
                 key(p.keys, stockKeys[uniform(0, 3)]);
-            } else if (pick < 99) {
+            } else if (pick < 96) {
                 p.mouse.action("Undo1")->trigger();
                 if (uniform(0, 1) == 0) {
                     key(p.keys, Qt::Key_Z, Qt::ControlModifier);
                 } else {
                     key(p.keys, Qt::Key_Backspace);
+                }
+            } else if (pick < 99) {
+                p.mouse.action("Redo1")->trigger();
+                if (uniform(0, 1) == 0) {
+                    key(p.keys, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                } else {
+                    key(p.keys, Qt::Key_Y, Qt::ControlModifier);
                 }
             } else {
                 p.mouse.action("New1")->trigger();
@@ -79,6 +86,7 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
                 << "after event " << event;
             ASSERT_EQ(p.keys.label("Panel3")->text(), p.mouse.label("Panel3")->text());
             ASSERT_EQ(p.keys.action("Undo1")->isEnabled(), p.mouse.action("Undo1")->isEnabled());
+            ASSERT_EQ(p.keys.action("Redo1")->isEnabled(), p.mouse.action("Redo1")->isEnabled());
         }
         EXPECT_GE(games, 2) << "too few games ended to mean anything";
         EXPECT_EQ(p.keys.dialogs.calls.size(), p.mouse.dialogs.calls.size());
