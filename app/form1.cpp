@@ -66,6 +66,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     buildNotices();
     buildKeys();
     buildStatistics();
+    buildDeals();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -196,6 +197,13 @@ void TForm1::play(game::Move move) {
 
 void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
     announce(outcome, card, column, stockBefore);
+    // A cleared hand is a new deal.
+    showDeal();
+}
+
+void TForm1::newGameDealt() {
+    clearNotices();
+    showDeal();
 }
 
 void TForm1::Exit1Click() {
@@ -246,7 +254,7 @@ void TForm1::Timer1Timer() {
             return;
         }
         deps_.cards.SetCurrentBack(cards::kTableBack);
-        game_->startFirstDeal();
+        flow_->firstDeal(deps_.firstDeal);
         // The dealt cards go to the screen first: taking the focus back
         // waits on the server.
         table_->repaint();

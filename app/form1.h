@@ -45,6 +45,8 @@ struct FormDeps {
     platform::Clock clock = platform::systemTimeUtc;
     // The calls by which the statistics file is saved.
     platform::WriteOps& writeOps = platform::realWriteOps();
+    // The deal to open with, as practice; none: the clock's.
+    std::optional<std::uint32_t> firstDeal = std::nullopt;
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds
@@ -69,6 +71,8 @@ class TForm1 : public QMainWindow,
     void HighScores1Click();
     void Help1Click();
     void Statistics1Click();
+    void SelectDeal1Click();
+    void RestartDeal1Click();
     // A move from the mouse, a key or the menu: applied, told to a screen
     // reader, and a blocked game ended.
     void play(game::Move move);
@@ -108,7 +112,7 @@ class TForm1 : public QMainWindow,
     void closeProgram() override { close(); }
     bool ending() const override { return closed_; }
     void moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) override;
-    void newGameDealt() override { clearNotices(); }
+    void newGameDealt() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,6 +149,11 @@ class TForm1 : public QMainWindow,
     // After the Game menu's items: the players' records.
     QAction* N3 = nullptr;
     QAction* Statistics1 = nullptr;
+    // After those: deals by number.
+    QAction* N4 = nullptr;
+    QAction* SelectDeal1 = nullptr;
+    QAction* RestartDeal1 = nullptr;
+    QLabel* DealLabel = nullptr;
 
     void buildMenu();
     // The keys, on the menu items that show them, and the Play menu
@@ -152,6 +161,9 @@ class TForm1 : public QMainWindow,
     void buildKeys();
     // Game/Statistics..., its key and its window (form1_statistics.cpp).
     void buildStatistics();
+    // Select Deal..., Restart Deal and the deal's number (form1_deals.cpp).
+    void buildDeals();
+    void showDeal();
     // What a screen reader hears of what a move did, with the notice that
     // it raised or took away; stockBefore is the stock before the move
     // (form1_access.cpp).

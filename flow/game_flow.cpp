@@ -59,8 +59,44 @@ void GameFlow::newGame() {
     if (host_.ending()) {
         return;
     }
+    practice_ = false;
     game_.Deal();
     host_.newGameDealt();
+}
+
+void GameFlow::firstDeal(std::optional<std::uint32_t> deal) {
+    practice_ = deal.has_value();
+    game_.startFirstDeal(deal);
+    host_.newGameDealt();
+}
+
+void GameFlow::selectDeal(std::uint32_t deal) {
+    if (deal >= game::kDealCount || !leaveRecordedPlay()) {
+        return;
+    }
+    practice_ = true;
+    game_.dealChosen(deal);
+    host_.newGameDealt();
+}
+
+void GameFlow::restartDeal() {
+    if (!game_.dealt() || !leaveRecordedPlay()) {
+        return;
+    }
+    practice_ = true;
+    game_.restartHand();
+    host_.newGameDealt();
+}
+
+bool GameFlow::leaveRecordedPlay() {
+    if (practice_) {
+        return true;
+    }
+    if (host_.ask("Abort current game?") != Answer::Yes) {
+        return false;
+    }
+    recordGame(false);
+    return !host_.ending();
 }
 
 void GameFlow::endBlockedGame() {
@@ -77,11 +113,15 @@ void GameFlow::endBlockedGame() {
     if (host_.ending()) {
         return;
     }
+    practice_ = false;
     game_.dealAgain();
     host_.newGameDealt();
 }
 
 void GameFlow::recordGame(bool atWindow) {
+    if (practice_) {
+        return;
+    }
     records_.RecordGame(game_.table().Score);
     // Saved before any box, so a crash or a killed session while one is
     // open loses no finished game; a failed save is reported and the game

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "game/game.h"
@@ -65,7 +67,23 @@ class GameFlow {
     // Game/New: on Yes the game is recorded and a new one dealt.
     void newGame();
 
+    // Practice: a deal known in advance (chosen by number, or a hand laid out
+    // again) must not compete with blind deals, so nothing of its play is
+    // recorded. The next Game/New or "Deal Again?" returns to recorded play.
+    //
+    // The program's first deal: the chosen deal's first hand, as practice,
+    // when one is given; else the clock's.
+    void firstDeal(std::optional<std::uint32_t> deal);
+    // Select Deal... with a deal number below game::kDealCount, and Restart
+    // Deal. From recorded play each first asks "Abort current game?" and on
+    // Yes records that game, as Game/New does.
+    void selectDeal(std::uint32_t deal);
+    void restartDeal();
+    bool practice() const { return practice_; }
+
   private:
+    // Leaves recorded play for practice; false when the player stays.
+    bool leaveRecordedPlay();
     void endBlockedGame();
     // The game ends with the table's score: counted, saved before any box,
     // congratulated when it set the high score.
@@ -74,6 +92,7 @@ class GameFlow {
     game::Game& game_;
     records::Records& records_;
     FlowHost& host_;
+    bool practice_ = false;
 };
 
 }  // namespace flow

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cards/card_component.h"
@@ -35,6 +36,8 @@ enum class Outcome {
 
 inline constexpr std::int32_t kUndoPenalty = 1;
 inline constexpr std::int32_t kHandBonus = 10;
+// A deal is named by the millisecond of the day whose shuffle lays it out.
+inline constexpr std::uint32_t kDealCount = 86'400'000;
 
 // The rules of the game on one table. Every change to the table is mirrored
 // at once in the card component; the host hears of the score, Undo and
@@ -77,14 +80,21 @@ class Game {
     void FormPaint();
     Outcome FormMouseDown(int x, int y);
     Outcome Undo1Click();
-    // The first deal of the program's start.
-    void startFirstDeal();
+    // The first deal of the program's start: the first hand of deal when
+    // one is given, else the clock's.
+    void startFirstDeal(std::optional<std::uint32_t> deal = std::nullopt);
     // A fresh game at score 0, after a finished one.
     void dealAgain();
+    // A fresh game at score 0 on the first hand of deal (below kDealCount):
+    // the very table the clock's millisecond deal would lay out.
+    void dealChosen(std::uint32_t deal);
+    // Lays the hand on the table out again as it was dealt, at the score it
+    // was dealt with.
+    void restartHand();
 
     // True once a table has been dealt.
     bool dealt() const { return table_.FoundationCard != 0; }
-    // The seed of the last shuffle.
+    // The seed of the last shuffle: the number of the deal on the table.
     std::uint32_t lastSeed() const { return lastSeed_; }
     // The hand on the table as it was dealt, and the one dealt before it
     // (after a cleared hand, the hand just cleared): what a review after the
@@ -106,6 +116,8 @@ class Game {
     cards::Handle handle_;
     platform::Clock clock_;
     std::uint32_t lastSeed_ = 0;
+    // The seed the next shuffle takes instead of the clock's.
+    std::optional<std::uint32_t> chosenSeed_;
     Table table_;
     Table handDealt_;
     Table handBefore_;

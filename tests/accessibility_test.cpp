@@ -137,7 +137,8 @@ TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
 
     QAccessibleInterface* game = accessible(w.child<QMenu>("Game1"));
     EXPECT_EQ(childNames(game),
-              (QStringList{"New", "", "Change User...", "", "Exit", "", "Statistics..."}));
+              (QStringList{"New", "", "Change User...", "", "Exit", "", "Statistics...", "",
+                           "Select Deal...", "Restart Deal"}));
     EXPECT_EQ(game->child(1)->role(), QAccessible::Separator);
 
     ASSERT_TRUE(playACard(w));

@@ -264,3 +264,75 @@ TEST(NewGameTest, YesRecordsTheWholeScoreAwayFromTheWindowAndStartsAtZero) {
         expectFreshGame(f);
     }
 }
+
+// A deal known in advance must not compete with blind deals: nothing of its
+// play is recorded, and the next game is recorded play again.
+TEST(PracticeTest, AnEndedPracticeGameIsNotRecordedAndTheNextGameIs) {
+    struct Case {
+        bool blocked;  // else Game/New
+        flow::Answer answer;
+        bool practiceAfter;
+    };
+    for (const Case& c :
+         {Case{true, flow::Answer::Yes, false}, Case{true, flow::Answer::No, true},
+          Case{false, flow::Answer::Yes, false}, Case{false, flow::Answer::No, true}}) {
+        SCOPED_TRACE(testing::Message() << c.blocked << static_cast<int>(c.answer));
+        FlowFixture f;
+        f.flow.firstDeal(77);
+        ASSERT_TRUE(f.flow.practice());
+        EXPECT_EQ(f.game.lastSeed(), 77u);
+        blocked(f);
+        f.window.events.clear();
+        f.window.answers = {c.answer};
+        if (c.blocked) {
+            pressStock(f);
+        } else {
+            f.newGame();
+        }
+        EXPECT_EQ(f.records.GamesPlayed(), 0);
+        EXPECT_EQ(f.records.HighScore(), 0);
+        EXPECT_EQ(f.flow.practice(), c.practiceAfter);
+        const std::string box =
+            c.blocked ? "Deal Again? [saved 0]" : "Abort current game? [saved 0]";
+        Events expected = {box};
+        if (c.answer == flow::Answer::Yes) {
+            expected.push_back("dealt");
+        } else if (c.blocked) {
+            expected.push_back("close");
+        }
+        EXPECT_EQ(f.window.events, expected);
+        EXPECT_FALSE(testing_support::readAll(f.path).find("games=") != std::string::npos);
+    }
+}
+
+TEST(PracticeTest, ChoosingADealFromRecordedPlayRecordsTheGameGivenUp) {
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        FlowFixture f;
+        f.flow.firstDeal(std::nullopt);
+        setBottom(f, 1, kJoker1);
+        f.press(20, 100);
+        settle(f, 33);
+        const std::uint32_t dealt = f.game.lastSeed();
+        f.window.events.clear();
+        f.window.answers = {flow::Answer::No, flow::Answer::Yes};
+        restart ? f.flow.restartDeal() : f.flow.selectDeal(4321);
+        EXPECT_FALSE(f.flow.practice());
+        EXPECT_EQ(f.records.GamesPlayed(), 0);
+        restart ? f.flow.restartDeal() : f.flow.selectDeal(4321);
+        EXPECT_TRUE(f.flow.practice());
+        EXPECT_EQ(f.records.GamesPlayed(), 1);
+        EXPECT_EQ(f.records.TotalScore(), 33);
+        EXPECT_EQ(f.game.lastSeed(), restart ? dealt : 4321u);
+        EXPECT_EQ(f.game.table().HistoryTop, 1);
+        EXPECT_EQ(f.game.table().CardsLeft, 35);
+        // From practice, another choice asks nothing.
+        const std::size_t asked = f.window.events.size();
+        f.flow.selectDeal(5);
+        EXPECT_EQ(f.window.events.size(), asked + 1);  // "dealt" only
+        EXPECT_EQ(f.game.lastSeed(), 5u);
+        // Out of range: nothing.
+        f.flow.selectDeal(game::kDealCount);
+        EXPECT_EQ(f.game.lastSeed(), 5u);
+    }
+}

@@ -38,6 +38,8 @@ const QList<ItemKeys>& itemKeys() {
           QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}},
         {"Hint1", {QKeySequence(Qt::Key_H)}},
         {"Statistics1", {QKeySequence(Qt::Key_F4)}},
+        {"SelectDeal1", {QKeySequence(Qt::Key_F3)}},
+        {"RestartDeal1", {QKeySequence(Qt::CTRL | Qt::Key_R)}},
     };
     return table;
 }
@@ -61,7 +63,8 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
               (QStringList{"&Game", "Undo", "&Help", "&Play"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
-              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics..."}));
+              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics...", "-",
+                           "Select &Deal...", "&Restart Deal"}));
     EXPECT_EQ(
         captions(w.child<QMenu>("Play1")->actions()),
         (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5", "Column &6",

@@ -19,6 +19,7 @@ namespace app {
 struct FormProbe {
     static game::Game& game(TForm1& form) { return *form.game_; }
     static records::Records& records(TForm1& form) { return *form.records_; }
+    static flow::GameFlow& flow(TForm1& form) { return *form.flow_; }
     static TableWidget* table(const TForm1& form) { return form.table_; }
     static int closeRuns(const TForm1& form) { return form.closeRuns_; }
     static bool startupRan(const TForm1& form) { return form.startupRan_; }
@@ -63,8 +64,8 @@ struct WindowFixture {
     }
 
     void open() {
-        form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
-                                                           [this] { return dealTime; }, writeOps});
+        form = std::make_unique<app::TForm1>(app::FormDeps{
+            store, dialogs, statsPath, helpPath, [this] { return dealTime; }, writeOps, firstDeal});
         form->show();
     }
 
@@ -90,6 +91,7 @@ struct WindowFixture {
 
     game::Game& game() const { return app::FormProbe::game(*form); }
     records::Records& records() const { return app::FormProbe::records(*form); }
+    flow::GameFlow& flow() const { return app::FormProbe::flow(*form); }
     app::TableWidget* tableWidget() const { return app::FormProbe::table(*form); }
     int closeRuns() const { return app::FormProbe::closeRuns(*form); }
     bool startupRan() const { return app::FormProbe::startupRan(*form); }
@@ -107,6 +109,8 @@ struct WindowFixture {
 
     // The clock every shuffle reads; set before open().
     platform::TimeOfDay dealTime{0, 0, 0, 0};
+    // The deal chosen on the command line; set before open().
+    std::optional<std::uint32_t> firstDeal;
     TempDir dir;
     std::string statsPath;
     std::string helpPath;
