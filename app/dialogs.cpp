@@ -186,6 +186,7 @@ bool QtDialogs::SelectDeal(std::uint32_t last, std::uint32_t& deal) {
         return false;
     }
     QDialog dialog(parent_);
+    ignoreEarlyPresses(dialog, clock_);
     dialog.setObjectName("SelectDeal");
     dialog.setWindowTitle("Select Deal");
     auto* layout = new QVBoxLayout(&dialog);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "game/hand.h"
+#include "tests/support/box_clock.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::WindowFixture;
@@ -92,7 +93,7 @@ TEST(DealWindowTest, SelectDealGivesUpTheRecordedGameThenRestartLaysTheHandOutAg
 
 // The real box: OK stays greyed until the entry is a deal number.
 TEST(SelectDealBoxTest, RefusesWhatIsNoDealNumber) {
-    app::QtDialogs dialogs;
+    app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
     std::vector<std::pair<QString, bool>> seen;
     QTimer::singleShot(0, [&seen] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());

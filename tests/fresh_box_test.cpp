@@ -132,6 +132,12 @@ const BoxKind kBoxKinds[] = {
          return d.InputQuery("User", "Enter your name", name) ? name : std::string("Cancel");
      },
      "ann", "Cancel"},
+    {"deal number", "OK",
+     [](app::QtDialogs& d) {
+         std::uint32_t deal = 42;
+         return d.SelectDeal(86'399'999, deal) ? std::to_string(deal) : std::string("Cancel");
+     },
+     "42", "Cancel"},
 };
 
 TEST(FreshBoxTest, EveryBoxTakesAClickOnlyOnceItsFirstMomentHasPassed) {
