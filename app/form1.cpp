@@ -204,6 +204,11 @@ void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int st
 void TForm1::newGameDealt() {
     clearNotices();
     showDeal();
+    if (flow_->practice()) {
+        // Heard as well as shown: the number and that nothing is recorded.
+        table_->announce(QStringLiteral("Deal %1 is dealt for practice; its play is not recorded")
+                             .arg(game_->lastSeed()));
+    }
 }
 
 void TForm1::Exit1Click() {

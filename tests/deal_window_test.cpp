@@ -78,6 +78,8 @@ TEST(DealWindowTest, SelectDealGivesUpTheRecordedGameThenRestartLaysTheHandOutAg
     EXPECT_EQ(w.records().GamesPlayed(), 1);
     EXPECT_TRUE(showsDeal(w.game().table(), 1234));
     EXPECT_EQ(dealLabel(w), "Practice: Deal 1234");
+    EXPECT_EQ(w.tableWidget()->lastAnnouncement(),
+              "Deal 1234 is dealt for practice; its play is not recorded");
     EXPECT_EQ(w.game().table().Score, 0);
 
     // Practice: play, then Restart asks nothing and records nothing.
