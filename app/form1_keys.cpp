@@ -35,12 +35,12 @@ void TForm1::buildKeys() {
     Play1->setObjectName("Play1");
     for (int column = 1; column <= game::kColumnCount; ++column) {
         const QString digit = QString::number(column);
-        QAction* play = Play1->addAction("Column &" + digit);
-        play->setObjectName("Column" + digit);
+        QAction* item = Play1->addAction("Column &" + digit);
+        item->setObjectName("Column" + digit);
         const int key = Qt::Key_0 + column;
-        setKeys(play, {QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)});
-        connect(play, &QAction::triggered, this,
-                [this, column] { this->play(game::Move::ofColumn(column)); });
+        setKeys(item, {QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)});
+        connect(item, &QAction::triggered, this,
+                [this, column] { play(game::Move::ofColumn(column)); });
     }
     Play1->addSeparator();
     Stock1 = Play1->addAction("Turn &Stock");
