@@ -187,8 +187,12 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
+    play(game::interpret(x, y));
+}
+
+void TForm1::play(game::Move move) {
     forgetHint();
-    guarded([&] { flow_->press(x, y); });
+    guarded([&] { flow_->play(move); });
 }
 
 void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
@@ -212,8 +216,11 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::Undo1Click() {
-    forgetHint();
-    guarded([&] { flow_->undo(); });
+    play(game::Move::undo());
+}
+
+void TForm1::Redo1Click() {
+    play(game::Move::redo());
 }
 
 void TForm1::New1Click() {
@@ -266,6 +273,10 @@ void TForm1::Timer1Timer() {
 
 void TForm1::setUndoEnabled(bool enabled) {
     Undo1->setEnabled(enabled);
+}
+
+void TForm1::setRedoEnabled(bool enabled) {
+    Redo1->setEnabled(enabled);
 }
 
 flow::Answer TForm1::ask(const std::string& message) {

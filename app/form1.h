@@ -65,6 +65,7 @@ class TForm1 : public QMainWindow,
     void FormMouseDown(int x, int y);
     void Exit1Click();
     void Undo1Click();
+    void Redo1Click();
     void Timer1Timer();
     void New1Click();
     void HighScores1Click();
@@ -72,6 +73,9 @@ class TForm1 : public QMainWindow,
     void Statistics1Click();
     void SelectDeal1Click();
     void RestartDeal1Click();
+    // A move from the mouse, a key or the menu: applied, told to a screen
+    // reader, and a blocked game ended.
+    void play(game::Move move);
 
     // The window's outer top-left corner on the screen.
     int Left() const;
@@ -91,6 +95,7 @@ class TForm1 : public QMainWindow,
     // GameHost
     void showScore(std::int32_t score) override;
     void setUndoEnabled(bool enabled) override;
+    void setRedoEnabled(bool enabled) override;
 
     // RecordsHost
     void setCaption(const std::string& caption) override;
@@ -139,6 +144,7 @@ class TForm1 : public QMainWindow,
     // After those: the Play menu, whose items show the keys of the moves.
     QMenu* Play1 = nullptr;
     QAction* Stock1 = nullptr;
+    QAction* Redo1 = nullptr;
     QAction* Hint1 = nullptr;
     // After the Game menu's items: the players' records.
     QAction* N3 = nullptr;
@@ -158,9 +164,9 @@ class TForm1 : public QMainWindow,
     // Select Deal..., Restart Deal and the deal's number (form1_deals.cpp).
     void buildDeals();
     void showDeal();
-    // What a screen reader hears of what a press or Undo did, with the
-    // notice that it raised or took away; stockBefore is the stock before
-    // the press (form1_access.cpp).
+    // What a screen reader hears of what a move did, with the notice that
+    // it raised or took away; stockBefore is the stock before the move
+    // (form1_access.cpp).
     void announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore);
     QString outcomeText(game::Outcome outcome, cards::CardId card, int column,
                         int stockBefore) const;

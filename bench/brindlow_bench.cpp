@@ -1,4 +1,4 @@
-// Hot paths of a game: the deal, a full repaint of the table and a press
+// Hot paths of a game: the deal, a full repaint of the table and a move
 // with the repaint it causes.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@ class QuietHost : public game::GameHost {
   public:
     void showScore(std::int32_t /*score*/) override {}
     void setUndoEnabled(bool /*enabled*/) override {}
+    void setRedoEnabled(bool /*enabled*/) override {}
 };
 
 // Steps a millisecond per call so successive deals differ.
@@ -125,25 +126,15 @@ void BM_FirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMicrosecond);
 
-// Where a player would press next: a column whose bottom card plays, else
-// the stock. Returns false when the hand is blocked with the stock empty.
-bool nextPress(const game::Game& g, const cards::CardStore& store, int& x, int& y) {
-    const game::Table& t = g.table();
-    const int top = store.GetCardValue(t.FoundationCard);
+// What a player would do next: play a column whose bottom card plays, else
+// turn the stock. None when the hand is blocked with the stock empty.
+game::Move nextMove(const game::Game& g) {
     for (int c = 1; c <= game::kColumnCount; ++c) {
-        const game::TColumn& col = t.Columns[c];
-        if (col.Count > 0 && game::canPlay(store.GetCardValue(col.Cards[col.Count]), top)) {
-            x = game::columnX(c) + 30;
-            y = game::rowY(col.Count) + 10;
-            return true;
+        if (g.bottomPlays(c)) {
+            return game::Move::ofColumn(c);
         }
     }
-    if (t.StockCount > 0) {
-        x = game::stockX(1) + 5;
-        y = game::kStockY + 20;
-        return true;
-    }
-    return false;
+    return g.table().StockCount > 0 ? game::Move::stock() : game::Move::none();
 }
 
 void runPresses(benchmark::State& state, bool repaint) {
@@ -151,16 +142,15 @@ void runPresses(benchmark::State& state, bool repaint) {
     int columnPresses = 0;
     int stockPresses = 0;
     for (auto _ : state) {
-        int x = 0;
-        int y = 0;
-        if (!nextPress(t.game, t.store, x, y)) {
+        game::Move move = nextMove(t.game);
+        if (move == game::Move::none()) {
             state.PauseTiming();
             t.game.Deal();
-            nextPress(t.game, t.store, x, y);
+            move = nextMove(t.game);
             state.ResumeTiming();
         }
-        (y < game::kStockZoneTop ? columnPresses : stockPresses) += 1;
-        if (t.game.FormMouseDown(x, y) == game::Outcome::Blocked) {
+        (move == game::Move::stock() ? stockPresses : columnPresses) += 1;
+        if (t.game.apply(move) == game::Outcome::Blocked) {
             t.game.dealAgain();  // as "Deal Again?" answered Yes
         }
         if (repaint) {

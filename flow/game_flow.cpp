@@ -37,21 +37,17 @@ SignInOutcome GameFlow::changeUser() {
     return SignInOutcome::SignedIn;
 }
 
-game::Outcome GameFlow::press(int x, int y) {
-    const int stockBefore = game_.table().StockCount;
-    const game::Outcome outcome = game_.FormMouseDown(x, y);
-    host_.moved(outcome, game_.table().FoundationCard, 0, stockBefore);
+game::Outcome GameFlow::play(game::Move move) {
+    const game::Table& t = game_.table();
+    const int stockBefore = t.StockCount;
+    const game::MoveRecord newest = t.History[t.HistoryTop];
+    const game::Outcome outcome = game_.apply(move);
+    const game::MoveRecord told =
+        outcome == game::Outcome::Undone ? newest : t.History[t.HistoryTop];
+    host_.moved(outcome, told.Card, told.Column, stockBefore);
     if (outcome == game::Outcome::Blocked) {
         endBlockedGame();
     }
-    return outcome;
-}
-
-game::Outcome GameFlow::undo() {
-    const game::Table& t = game_.table();
-    const game::MoveRecord undone = t.History[t.HistoryTop];
-    const game::Outcome outcome = game_.Undo1Click();
-    host_.moved(outcome, undone.Card, undone.Column, t.StockCount);
     return outcome;
 }
 

@@ -36,8 +36,9 @@ class FlowHost {
     // box was open): nothing may follow then.
     virtual bool ending() const = 0;
     // What a move did, told before anything follows it (a blocked game's
-    // boxes): card is the card it moved, column its column, 0 for none;
-    // stockBefore the stock's count before it.
+    // boxes): card is the card it moved (an undo's the card it took back),
+    // column its column, 0 for none; stockBefore the stock's count before
+    // it.
     virtual void moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) = 0;
     // A new game is on the table.
     virtual void newGameDealt() = 0;
@@ -60,11 +61,9 @@ class GameFlow {
     // Game/Change User...; a cancelled prompt ends the program. Throws
     // platform::IniWriteError when the outgoing player's save fails.
     SignInOutcome changeUser();
-    // A press on the table: a blocked game is recorded and "Deal Again?"
-    // asked.
-    game::Outcome press(int x, int y);
-    // Undo: the newest column move taken back.
-    game::Outcome undo();
+    // A move from the mouse, a key or the menu, told to the host; a blocked
+    // game is recorded and "Deal Again?" asked.
+    game::Outcome play(game::Move move);
     // Game/New: on Yes the game is recorded and a new one dealt.
     void newGame();
 

@@ -43,6 +43,8 @@ void Game::Deal() {
 
     t.UndoCount = 0;
     host_.setUndoEnabled(false);
+    t.RedoCount = 0;
+    host_.setRedoEnabled(false);
     t.CardsLeft = kColumnCards;
     t.HistoryTop = 1;
     t.History[1] = MoveRecord{t.FoundationCard, 0};

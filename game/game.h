@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cards/card_component.h"
+#include "game/move.h"
 #include "game/random.h"
 #include "game/table.h"
 #include "platform/clock.h"
@@ -18,6 +19,7 @@ class GameHost {
 
     virtual void showScore(std::int32_t score) = 0;  // Panel3
     virtual void setUndoEnabled(bool enabled) = 0;   // Undo1
+    virtual void setRedoEnabled(bool enabled) = 0;   // Redo1
 };
 
 // What a press or a command led to. The rules have done their part; what
@@ -29,32 +31,17 @@ enum class Outcome {
     Turned,       // the top stock card went onto the foundation
     Blocked,      // the stock is empty and no column card plays: the game is over
     Undone,       // the newest column move was taken back
+    Redone,       // the column move undone last was played again
 };
 
-// Column chosen by a press at x above the stock zone; 0 for none.
-int columnAt(int x);
-
-// A point of the table, in client pixels.
-struct Point {
-    int x;
-    int y;
-};
-// Where a press plays column (1..7): the middle of its band, above the
-// stock zone. A key for the column presses here, so it takes the mouse's path.
-Point columnPressPoint(int column);
-// Where a press turns the stock.
-Point stockPressPoint();
-
-inline constexpr int kStockZoneTop = 191;
-inline constexpr int kStockZoneRight = 310;
 inline constexpr std::int32_t kUndoPenalty = 1;
 inline constexpr std::int32_t kHandBonus = 10;
 // A deal is named by the millisecond of the day whose shuffle lays it out.
 inline constexpr std::uint32_t kDealCount = 86'400'000;
 
 // The rules of the game on one table. Every change to the table is mirrored
-// at once in the card component; the host hears of the score, Undo and the
-// end of a game.
+// at once in the card component; the host hears of the score, Undo and
+// Redo.
 class Game {
   public:
     // cards, host and the canvas behind handle must outlive the game.
@@ -82,6 +69,12 @@ class Game {
     bool bottomPlays(int column) const;
     // True when no column's bottom card can be played.
     bool CheckifStuck() const;
+
+    // Carries out move: a column whose card does not play, an empty list to
+    // undo or redo, or a table not yet dealt is Nothing and changes nothing.
+    // A redo plays its card through ExtractCard, so it scores, counts and
+    // can be undone as any column play.
+    Outcome apply(Move move);
 
     // Window events.
     void FormPaint();
@@ -112,6 +105,11 @@ class Game {
   private:
     std::int32_t valueOf(CardId card) const { return cards_.GetCardValue(card); }
     void showScore() { host_.showScore(table_.Score); }
+    Outcome playColumn(int column);
+    Outcome takeBack();
+    Outcome playAgain();
+    // A column play or a stock turn writes over the undone entries.
+    void forgetRedo();
 
     cards::CardComponent& cards_;
     GameHost& host_;

@@ -33,25 +33,28 @@ struct Tally {
     long blockedClosed = 0;  // "Deal Again?" answered No
     long newGames = 0;
     long helps = 0;
+    long redos = 0;
 };
 
 // Of 1000 events: presses on a column that plays, when one does; presses
-// anywhere above the stock zone; in the stock zone; anywhere; undos. The
-// rest are Game/New.
+// anywhere above the stock zone; in the stock zone; anywhere; undos; redos.
+// The rest are Game/New.
 constexpr int kAimed = 300;
 constexpr int kColumns = 600;
 constexpr int kStock = 850;
 constexpr int kAnywhere = 900;
-constexpr int kUndo = 998;
+constexpr int kUndo = 960;
+constexpr int kRedo = 998;
 // With this many column cards left and nothing to play, a quarter of the
 // time a joker is put on the foundation.
 constexpr int kHelpBelow = 12;
 
 bool freshDeal(const game::Table& t) {
-    return t.HistoryTop == 1 && t.StockCount == 19 && t.CardsLeft == 35 && t.UndoCount == 0;
+    return t.HistoryTop == 1 && t.StockCount == 19 && t.CardsLeft == 35 && t.UndoCount == 0 &&
+           t.RedoCount == 0;
 }
 
-enum class Kind { Column, Stock, Anywhere, Undo, New };
+enum class Kind { Column, Stock, Anywhere, Undo, Redo, New };
 
 // What one event did, against the table before it. Every deal draws a new
 // seed from the stepping clock, so a deal shows as a change of lastSeed.
@@ -119,23 +122,38 @@ std::string checkEvent(const FlowFixture& f, Kind kind, const game::Table& befor
         if (t.HistoryTop != before.HistoryTop - 1 ||
             col.Count != before.Columns[m.Column].Count + 1 || col.Cards[col.Count] != m.Card ||
             t.FoundationCard != before.History[t.HistoryTop].Card ||
-            t.Score != before.Score - points(m.Card) - game::kUndoPenalty) {
+            t.Score != before.Score - points(m.Card) - game::kUndoPenalty ||
+            t.RedoCount != before.RedoCount + 1) {
             return "undo of card " + text(m.Card) + " from column " + text(m.Column);
+        }
+        return "";
+    }
+    if (kind == Kind::Redo && before.RedoCount > 0) {
+        const game::MoveRecord m = before.History[before.HistoryTop + 1];
+        ++tally.redos;
+        if (t.HistoryTop != before.HistoryTop + 1 || t.FoundationCard != m.Card ||
+            t.Columns[m.Column].Count != before.Columns[m.Column].Count - 1 ||
+            t.Score != before.Score + points(m.Card) || t.UndoCount != before.UndoCount + 1 ||
+            t.RedoCount != before.RedoCount - 1) {
+            return "redo of card " + text(m.Card) + " from column " + text(m.Column);
         }
         return "";
     }
     if (t.CardsLeft == before.CardsLeft - 1) {
         const game::CardId played = t.FoundationCard;
-        if (kind == Kind::Undo || kind == Kind::New || t.HistoryTop != before.HistoryTop + 1 ||
+        if (kind == Kind::Undo || kind == Kind::Redo || kind == Kind::New ||
+            t.HistoryTop != before.HistoryTop + 1 ||
             !game::canPlay(value(played), value(before.FoundationCard)) ||
-            t.Score != before.Score + points(played) || t.UndoCount != before.UndoCount + 1) {
+            t.Score != before.Score + points(played) || t.UndoCount != before.UndoCount + 1 ||
+            t.RedoCount != 0) {
             return "column play of card " + text(played);
         }
         return "";
     }
     if (t.StockCount == before.StockCount - 1) {
-        if (kind == Kind::Undo || kind == Kind::New || t.Score != before.Score ||
-            t.FoundationCard != before.Stock[before.StockCount] || t.UndoCount != 0) {
+        if (kind == Kind::Undo || kind == Kind::Redo || kind == Kind::New ||
+            t.Score != before.Score || t.FoundationCard != before.Stock[before.StockCount] ||
+            t.UndoCount != 0 || t.RedoCount != 0) {
             return "stock turn of card " + text(t.FoundationCard);
         }
         return "";
@@ -143,7 +161,7 @@ std::string checkEvent(const FlowFixture& f, Kind kind, const game::Table& befor
     return sameTable(t, before) ? "" : "the table changed without a move";
 }
 
-// Plays presses anywhere on the table, undos and now and then Game/New,
+// Plays presses anywhere on the table, undos, redos and now and then Game/New,
 // checking the table after every event. Returns the first fault, or "".
 std::string play(std::uint32_t seed, int games, Tally& tally) {
     std::mt19937 rng(seed);
@@ -200,7 +218,10 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
             f.press(uniform(-5, 545), uniform(-5, 310));
         } else if (pick < kUndo) {
             kind = Kind::Undo;
-            f.flow.undo();
+            f.flow.play(game::Move::undo());
+        } else if (pick < kRedo) {
+            kind = Kind::Redo;
+            f.flow.play(game::Move::redo());
         } else {
             kind = Kind::New;
             f.newGame();
@@ -235,12 +256,14 @@ TEST(RandomPlayerTest, TableStaysConsistentOverThousandsOfGames) {
     EXPECT_GT(tally.blockedGames, 0);
     EXPECT_GT(tally.blockedClosed, 0);
     EXPECT_GT(tally.newGames, 0);
+    EXPECT_GT(tally.redos, 0);
     RecordProperty("events", std::to_string(tally.events));
     RecordProperty("deals", std::to_string(tally.deals));
     RecordProperty("handsCleared", std::to_string(tally.handsCleared));
     RecordProperty("blockedGames", std::to_string(tally.blockedGames));
     RecordProperty("blockedClosed", std::to_string(tally.blockedClosed));
     RecordProperty("newGames", std::to_string(tally.newGames));
+    RecordProperty("redos", std::to_string(tally.redos));
 }
 
 TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
@@ -254,6 +277,8 @@ TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
         {"foundation", [](GameFixture& f) { f.game.arrange().FoundationCard = 1; }},
         {"UndoCount", [](GameFixture& f) { f.game.arrange().UndoCount = 3; }},
         {"Undo item", [](GameFixture& f) { f.host.undoEnabled = false; }},
+        {"RedoCount", [](GameFixture& f) { f.game.arrange().RedoCount = 1; }},
+        {"Redo item", [](GameFixture& f) { f.host.redoEnabled = true; }},
         {"KeepScore", [](GameFixture& f) { f.game.arrange().KeepScore = true; }},
         {"history entry", [](GameFixture& f) { f.game.arrange().History[2].Column = 0; }},
         {"card twice",

@@ -90,7 +90,7 @@ struct FlowFixture : GameFixture {
         };
     }
 
-    game::Outcome press(int x, int y) { return flow.press(x, y); }
+    game::Outcome press(int x, int y) { return flow.play(game::interpret(x, y)); }
     void newGame() { flow.newGame(); }
 
     static constexpr const char* kPlayer = "TESTER";

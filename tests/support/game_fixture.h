@@ -1,11 +1,25 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cards/card_store.h"
 #include "game/game.h"
 #include "tests/support/recording_canvas.h"
+
+namespace game {
+
+// How a failed expectation shows a move.
+inline void PrintTo(const Move& move, std::ostream* out) {
+    constexpr const char* kKinds[] = {"none", "column", "stock", "undo", "redo"};
+    *out << kKinds[static_cast<int>(move.kind)];
+    if (move.kind == Move::Kind::Column) {
+        *out << ' ' << move.column;
+    }
+}
+
+}  // namespace game
 
 namespace testing_support {
 
@@ -14,9 +28,11 @@ class RecordingGameHost : public game::GameHost {
   public:
     std::vector<std::int32_t> scores;
     bool undoEnabled = false;
+    bool redoEnabled = false;
 
     void showScore(std::int32_t score) override { scores.push_back(score); }
     void setUndoEnabled(bool enabled) override { undoEnabled = enabled; }
+    void setRedoEnabled(bool enabled) override { redoEnabled = enabled; }
 };
 
 inline platform::Clock fixedClock(int h, int m, int s, int ms) {
