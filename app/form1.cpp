@@ -65,6 +65,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     hint_ = new HintSearch(this);
     buildNotices();
     buildKeys();
+    buildMotion();
     buildStatistics();
     buildDeals();
 
@@ -192,10 +193,13 @@ void TForm1::FormMouseDown(int x, int y) {
 
 void TForm1::play(game::Move move) {
     forgetHint();
+    moveFrom_ = game_->table();
     guarded([&] { flow_->play(move); });
+    moveFrom_.reset();
 }
 
 void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
+    showMotion(outcome);
     announce(outcome, card, column, stockBefore);
     // A cleared hand is a new deal.
     showDeal();
@@ -204,6 +208,7 @@ void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int st
 void TForm1::newGameDealt() {
     clearNotices();
     showDeal();
+    showDealMotion();
     if (flow_->practice()) {
         // Heard as well as shown: the number and that nothing is recorded.
         table_->announce(QStringLiteral("Deal %1 is dealt for practice; its play is not recorded")

@@ -47,6 +47,8 @@ struct FormDeps {
     platform::WriteOps& writeOps = platform::realWriteOps();
     // The deal to open with, as practice; none: the clock's.
     std::optional<std::uint32_t> firstDeal = std::nullopt;
+    // Whether cards travel; none: as the desktop asks.
+    std::optional<bool> motion = std::nullopt;
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds
@@ -146,6 +148,7 @@ class TForm1 : public QMainWindow,
     QAction* Stock1 = nullptr;
     QAction* Redo1 = nullptr;
     QAction* Hint1 = nullptr;
+    QAction* Motion1 = nullptr;
     // After the Game menu's items: the players' records.
     QAction* N3 = nullptr;
     QAction* Statistics1 = nullptr;
@@ -161,6 +164,11 @@ class TForm1 : public QMainWindow,
     void buildKeys();
     // Game/Statistics..., its key and its window (form1_statistics.cpp).
     void buildStatistics();
+    // Play > Card Motion, and the motion of moves and deals
+    // (form1_motion.cpp).
+    void buildMotion();
+    void showMotion(game::Outcome outcome);
+    void showDealMotion();
     // Select Deal..., Restart Deal and the deal's number (form1_deals.cpp).
     void buildDeals();
     void showDeal();
@@ -214,6 +222,9 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<SaveWait> saveWait_;
     std::unique_ptr<records::Records> records_;
     std::unique_ptr<flow::GameFlow> flow_;
+    // The table before the move under way, for its motion.
+    std::optional<game::Table> moveFrom_;
+    bool dealtOnce_ = false;
     int closeRuns_ = 0;
     bool closed_ = false;
     bool startupRan_ = false;

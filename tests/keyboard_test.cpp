@@ -22,9 +22,12 @@ void key(WindowFixture& w, int keyCode, Qt::KeyboardModifiers modifiers = Qt::No
     QTest::keyClick(w.form.get(), static_cast<Qt::Key>(keyCode), modifiers);
 }
 
-// Both windows dealt from the same clock over statistics files of their own.
+// Both windows dealt from the same clock over statistics files of their own;
+// with keysMove the keys' window shows its cards travelling, so every key
+// lands while the last move is still on its way.
 struct Pair {
-    Pair() {
+    explicit Pair(bool keysMove = false) {
+        keys.motion = keysMove;
         for (WindowFixture* w : {&mouse, &keys}) {
             w->open();
             w->waitForStart();
@@ -39,7 +42,9 @@ struct Pair {
 TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        Pair p;
+        const bool motion = seed != 1;
+        Pair p(motion);
+        int landedMidMotion = 0;
         std::mt19937 rng(seed);
         const auto uniform = [&](int lo, int hi) {
             return std::uniform_int_distribution(lo, hi)(rng);
@@ -82,6 +87,7 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
                 }
             }
             games += p.mouse.records().GamesPlayed() - recordedBefore;
+            landedMidMotion += p.keys.tableWidget()->moving() ? 1 : 0;
             ASSERT_TRUE(testing_support::sameTable(p.keys.table(), p.mouse.table()))
                 << "after event " << event;
             ASSERT_EQ(p.keys.label("Panel3")->text(), p.mouse.label("Panel3")->text());
@@ -89,6 +95,9 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
             ASSERT_EQ(p.keys.action("Redo1")->isEnabled(), p.mouse.action("Redo1")->isEnabled());
         }
         EXPECT_GE(games, 2) << "too few games ended to mean anything";
+        if (motion) {
+            EXPECT_GT(landedMidMotion, 100) << "the keys did not meet travelling cards";
+        }
         EXPECT_EQ(p.keys.dialogs.calls.size(), p.mouse.dialogs.calls.size());
         p.mouse.form->close();
         p.keys.form->close();

@@ -68,7 +68,8 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     EXPECT_EQ(
         captions(w.child<QMenu>("Play1")->actions()),
         (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5", "Column &6",
-                     "Column &7", "-", "Turn &Stock", "Undo", "&Redo", "-", "&Hint"}));
+                     "Column &7", "-", "Turn &Stock", "Undo", "&Redo", "-", "&Hint", "-",
+                     "Card &Motion"}));
     for (const ItemKeys& c : itemKeys()) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(w.action(c.item)->shortcuts(), c.keys);

@@ -111,6 +111,8 @@ struct WindowFixture {
     platform::TimeOfDay dealTime{0, 0, 0, 0};
     // The deal chosen on the command line; set before open().
     std::optional<std::uint32_t> firstDeal;
+    // Whether cards travel; tests of the table's pixels want them still.
+    std::optional<bool> motion = false;
     TempDir dir;
     std::string statsPath;
     std::string helpPath;
