@@ -169,7 +169,7 @@ void TableWidget::paintTable(QPainter& p) {
     // would be scaled on every paint, and blurred.
     paintRatio_ = p.device() != nullptr ? p.device()->devicePixelRatio() : devicePixelRatioF();
     painter_ = &p;
-    paintMs_ = moving_ ? motionClock_.elapsed() : 0;
+    paintMs_ = moving_ ? motionNow_() : 0;
     if (onPaint) {
         onPaint();
     }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/table_accessible.h"
@@ -73,6 +74,9 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     void startMotion(std::vector<CardFlight> flights);
     void finishMotion();
     bool moving() const { return moving_; }
+    // The motion's clock in milliseconds; a benchmark holds it still to
+    // paint one moment over and over. Default: a steady clock.
+    void setMotionClock(std::function<qint64()> clock) { motionNow_ = std::move(clock); }
 
     bool prepareCards() override;
     void invalidate(int x, int y, int width, int height) override;
@@ -107,6 +111,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     QRect pending_;
     TableMotion motion_;
     QElapsedTimer motionClock_;
+    std::function<qint64()> motionNow_;
     QTimer* frames_ = nullptr;
     bool motionEnabled_ = false;
     bool moving_ = false;

@@ -36,8 +36,11 @@ void TableWidget::startMotion(std::vector<CardFlight> flights) {
         frames_->setInterval(kFrameMs);
         connect(frames_, &QTimer::timeout, this, [this] { nextFrame(); });
         motionClock_.start();
+        if (!motionNow_) {
+            motionNow_ = [this] { return motionClock_.elapsed(); };
+        }
     }
-    motion_.start(std::move(flights), motionClock_.elapsed());
+    motion_.start(std::move(flights), motionNow_());
     moving_ = true;
     // Every press and key of the program, whatever it is meant for, passes
     // here first while cards travel.
@@ -58,7 +61,7 @@ void TableWidget::finishMotion() {
 }
 
 void TableWidget::nextFrame() {
-    if (!motion_.running(motionClock_.elapsed())) {
+    if (!motion_.running(motionNow_())) {
         finishMotion();
         return;
     }
