@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "app/box_icons.h"
 #include "app/name_text.h"
@@ -56,9 +59,10 @@ QPoint centredOn(QScreen* screen, QSize size) {
             area.y() + (area.height() - size.height()) / 2};
 }
 
-DialogResult runBox(QWidget* parent, const std::string& message, DialogType type,
-                    DialogButtons buttons, const QPoint* corner) {
+DialogResult runBox(QWidget* parent, const BoxClock& clock, const std::string& message,
+                    DialogType type, DialogButtons buttons, const QPoint* corner) {
     ConfirmBox box(parent);
+    ignoreEarlyPresses(box, clock);
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
     setBoxIcon(box, type);
@@ -108,7 +112,7 @@ DialogResult QtDialogs::MessageDlg(const std::string& message, DialogType type,
     if (abandoned_) {
         return DialogResult::Cancel;
     }
-    return runBox(parent_, message, type, buttons, nullptr);
+    return runBox(parent_, clock_, message, type, buttons, nullptr);
 }
 
 DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType type,
@@ -117,7 +121,7 @@ DialogResult QtDialogs::MessageDlgPos(const std::string& message, DialogType typ
         return DialogResult::Cancel;
     }
     const QPoint corner(x, y);
-    return runBox(parent_, message, type, buttons, &corner);
+    return runBox(parent_, clock_, message, type, buttons, &corner);
 }
 
 QtDialogs::~QtDialogs() {
@@ -176,9 +180,58 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     return true;
 }
 
+bool QtDialogs::SelectDeal(std::uint32_t last, std::uint32_t& deal) {
+    if (abandoned_) {
+        return false;
+    }
+    QDialog dialog(parent_);
+    dialog.setObjectName("SelectDeal");
+    dialog.setWindowTitle("Select Deal");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QString("&Deal number, 0 to %1:").arg(last), &dialog);
+    auto* edit = new QLineEdit(QString::number(deal), &dialog);
+    edit->setObjectName("DealNumber");
+    // Digits only: a sign or a space would read as a number Qt's validator
+    // accepts but the player did not mean.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,8}"), edit));
+    edit->selectAll();
+    label->setBuddy(edit);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = box->button(QDialogButtonBox::Ok);
+    ok->setObjectName("OK");
+    const auto chosen = [edit, last]() -> std::optional<std::uint32_t> {
+        bool number = false;
+        const qulonglong value = edit->text().toULongLong(&number);
+        if (!number || !edit->hasAcceptableInput() || value > last) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(value);
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, ok,
+                     [ok, chosen] { ok->setEnabled(chosen().has_value()); });
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, [&dialog, chosen] {
+        if (chosen()) {
+            dialog.accept();
+        }
+    });
+    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    ok->setEnabled(chosen().has_value());
+    dialog.adjustSize();
+    dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
+    warmUp_.arm(*edit);
+    if (dialog.exec() != QDialog::Accepted || abandoned_) {
+        return false;
+    }
+    deal = *chosen();
+    return true;
+}
+
 void QtDialogs::ShowError(const std::string& message) {
     if (!abandoned_) {
-        runBox(parent_, message, DialogType::Error, DialogButtons::Ok, nullptr);
+        runBox(parent_, clock_, message, DialogType::Error, DialogButtons::Ok, nullptr);
     }
 }
 
@@ -187,6 +240,7 @@ FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
         return FailedSaveChoice::Quit;
     }
     ConfirmBox box(parent_);
+    ignoreEarlyPresses(box, clock_);
     box.setObjectName("FailedSave");
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setBoxIcon(box, DialogType::Error);

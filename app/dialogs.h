@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/key_warmup.h"
+#include "app/press_guard.h"
 
 class QWidget;
 
@@ -38,6 +41,10 @@ class Dialogs {
     // most 255 characters. True on OK with value set; false otherwise.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) = 0;
+    // "Select Deal": a deal number from 0 to last, deal offered first, all
+    // selected; OK stays greyed while the entry is no such number. True on OK
+    // with deal set; false otherwise.
+    virtual bool SelectDeal(std::uint32_t last, std::uint32_t& deal) = 0;
     // The error box for an error no handler dealt with.
     virtual void ShowError(const std::string& message) = 0;
     // The error box of a close that could not save: Retry (the default),
@@ -52,8 +59,10 @@ class Dialogs {
 // The Qt boxes: each is made for one question.
 class QtDialogs : public Dialogs {
   public:
-    // parent: the window the boxes belong to (may be null).
-    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    // parent: the window the boxes belong to (may be null); clock: the time
+    // a fresh box is measured by (see ignoreEarlyPresses).
+    explicit QtDialogs(QWidget* parent = nullptr, BoxClock clock = steadyBoxClock())
+        : parent_(parent), clock_(std::move(clock)) {}
     // Takes along a closed prompt that the event loop has not yet taken down.
     ~QtDialogs() override;
     QtDialogs(const QtDialogs&) = delete;
@@ -66,12 +75,14 @@ class QtDialogs : public Dialogs {
                                int x, int y) override;
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
+    bool SelectDeal(std::uint32_t last, std::uint32_t& deal) override;
     void ShowError(const std::string& message) override;
     FailedSaveChoice AskAfterFailedSave(const std::string& message) override;
     void abandon() override;
 
   private:
     QWidget* parent_;
+    BoxClock clock_;
     bool abandoned_ = false;
     TextInputWarmUp warmUp_;
     QPointer<QObject> closedPrompt_;

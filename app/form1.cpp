@@ -48,13 +48,16 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
     saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
     records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, *saveWait_);
+    flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return describeCards(); };
     hint_ = new HintSearch(this);
     buildNotices();
     buildKeys();
+    buildMotion();
     buildStatistics();
+    buildDeals();
     buildWindowSize(client);
 
     Timer1 = new QTimer(this);
@@ -176,30 +179,32 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormMouseDown(int x, int y) {
-    forgetHint();
-    guarded([&] {
-        const int stockBefore = game_->table().StockCount;
-        const game::Outcome outcome = game_->FormMouseDown(x, y);
-        announce(outcome, game_->table().FoundationCard, 0, stockBefore);
-        if (outcome == game::Outcome::Blocked) {
-            endBlockedGame();
-        }
-    });
+    play(game::interpret(x, y));
 }
 
-void TForm1::endBlockedGame() {
-    recordGame(true);
-    if (closed_) {
-        return;  // ended by a signal while a box was open
-    }
-    // Only No ends the program; the box's close button deals again, as a
-    // second thought would.
-    if (askAtWindow("Deal Again?") == DialogResult::No) {
-        close();
-        return;
-    }
-    game_->dealAgain();
+void TForm1::play(game::Move move) {
+    forgetHint();
+    moveFrom_ = game_->table();
+    guarded([&] { flow_->play(move); });
+    moveFrom_.reset();
+}
+
+void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
+    showMotion(outcome);
+    announce(outcome, card, column, stockBefore);
+    // A cleared hand is a new deal.
+    showDeal();
+}
+
+void TForm1::newGameDealt() {
     clearNotices();
+    showDeal();
+    showDealMotion();
+    if (flow_->practice()) {
+        // Heard as well as shown: the number and that nothing is recorded.
+        table_->announce(QStringLiteral("Deal %1 is dealt for practice; its play is not recorded")
+                             .arg(game_->lastSeed()));
+    }
 }
 
 void TForm1::Exit1Click() {
@@ -207,36 +212,22 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::Undo1Click() {
-    forgetHint();
-    guarded([&] {
-        const game::Table& t = game_->table();
-        const game::MoveRecord undone = t.History[t.HistoryTop];
-        announce(game_->Undo1Click(), undone.Card, undone.Column, t.StockCount);
-    });
+    play(game::Move::undo());
+}
+
+void TForm1::Redo1Click() {
+    play(game::Move::redo());
 }
 
 void TForm1::New1Click() {
     forgetHint();
-    guarded([&] {
-        if (askAtWindow("Abort current game?") != DialogResult::Yes) {
-            return;
-        }
-        recordGame(false);
-        if (!closed_) {
-            game_->Deal();
-            clearNotices();
-        }
-    });
+    guarded([&] { flow_->newGame(); });
 }
 
 void TForm1::HighScores1Click() {
     Timer1->stop();
     forgetHint();
-    guarded([&] {
-        if (records_->HighScores1Click() == records::SignInOutcome::Cancelled) {
-            close();
-        }
-    });
+    guarded([&] { flow_->changeUser(); });
 }
 
 void TForm1::Help1Click() {
@@ -256,8 +247,7 @@ void TForm1::Timer1Timer() {
     }
     startupRan_ = true;
     guarded([&] {
-        if (records_->SignIn() == records::SignInOutcome::Cancelled) {
-            close();
+        if (flow_->signIn() == flow::SignInOutcome::Cancelled) {
             return;
         }
         if (deps_.cards.InitializeDeck(table_) == 0) {
@@ -265,7 +255,7 @@ void TForm1::Timer1Timer() {
             return;
         }
         deps_.cards.SetCurrentBack(cards::kTableBack);
-        game_->startFirstDeal();
+        flow_->firstDeal(deps_.firstDeal);
         // The dealt cards go to the screen first: taking the focus back
         // waits on the server.
         table_->repaint();
@@ -281,22 +271,25 @@ void TForm1::setUndoEnabled(bool enabled) {
     Undo1->setEnabled(enabled);
 }
 
-DialogResult TForm1::askAtWindow(const std::string& message) {
-    const QPoint at = boxCorner();
-    return deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
-                                       at.x(), at.y());
+void TForm1::setRedoEnabled(bool enabled) {
+    Redo1->setEnabled(enabled);
 }
 
-void TForm1::recordGame(bool atWindow) {
-    records_->RecordGame(game_->table().Score);
-    // Saved before any box, so a crash or a killed session while one is
-    // open loses no finished game; a failed save is reported and the game
-    // goes on. The save also tells whether another window stored a higher
-    // score meanwhile, which this game then did not beat.
-    guarded([&] { records_->saveRecords(); });
-    if (records_->newHighScoreStands() && !closed_) {
-        congratulate(atWindow);
+flow::Answer TForm1::ask(const std::string& message) {
+    const QPoint at = boxCorner();
+    switch (deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
+                                        at.x(), at.y())) {
+        case DialogResult::Yes:
+            return flow::Answer::Yes;
+        case DialogResult::No:
+            return flow::Answer::No;
+        default:
+            return flow::Answer::Closed;
     }
+}
+
+void TForm1::reportSaveFailure(const std::exception& error) {
+    deps_.dialogs.ShowError(errorText(error));
 }
 
 bool TForm1::promptName(std::string& name) {

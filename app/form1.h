@@ -11,6 +11,7 @@
 #include "app/dialogs.h"
 #include "app/table_accessible.h"
 #include "cards/card_component.h"
+#include "flow/game_flow.h"
 #include "game/fair_hint.h"
 #include "game/game.h"
 #include "game/solver.h"
@@ -45,13 +46,20 @@ struct FormDeps {
     platform::Clock clock = platform::systemTimeUtc;
     // The calls by which the statistics file is saved.
     platform::WriteOps& writeOps = platform::realWriteOps();
+    // The deal to open with, as practice; none: the clock's.
+    std::optional<std::uint32_t> firstDeal = std::nullopt;
+    // Whether cards travel; none: as the desktop asks.
+    std::optional<bool> motion = std::nullopt;
     // The file that keeps the window's size; empty keeps none.
     std::string windowSettingsPath = {};
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds
 // no rules; every handler forwards to the game or the records.
-class TForm1 : public QMainWindow, public game::GameHost, public records::RecordsHost {
+class TForm1 : public QMainWindow,
+               public game::GameHost,
+               public records::RecordsHost,
+               public flow::FlowHost {
   public:
     explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -62,11 +70,17 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void FormMouseDown(int x, int y);
     void Exit1Click();
     void Undo1Click();
+    void Redo1Click();
     void Timer1Timer();
     void New1Click();
     void HighScores1Click();
     void Help1Click();
     void Statistics1Click();
+    void SelectDeal1Click();
+    void RestartDeal1Click();
+    // A move from the mouse, a key or the menu: applied, told to a screen
+    // reader, and a blocked game ended.
+    void play(game::Move move);
 
     // The window's outer top-left corner on the screen.
     int Left() const;
@@ -86,13 +100,24 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // GameHost
     void showScore(std::int32_t score) override;
     void setUndoEnabled(bool enabled) override;
+    void setRedoEnabled(bool enabled) override;
 
     // RecordsHost
-    bool promptName(std::string& name) override;
     void setCaption(const std::string& caption) override;
     void setAverageText(const std::string& text) override;
     void setHighScoreText(const std::string& text) override;
     void setHighScoreLabel(const std::string& text) override;
+
+    // FlowHost
+    bool promptName(std::string& name) override;
+    flow::Answer ask(const std::string& message) override;
+    // The box at the window when atWindow, else centred on the screen.
+    void congratulate(bool atWindow) override;
+    void reportSaveFailure(const std::exception& error) override;
+    void closeProgram() override { close(); }
+    bool ending() const override { return closed_; }
+    void moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) override;
+    void newGameDealt() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,10 +149,17 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // After those: the Play menu, whose items show the keys of the moves.
     QMenu* Play1 = nullptr;
     QAction* Stock1 = nullptr;
+    QAction* Redo1 = nullptr;
     QAction* Hint1 = nullptr;
+    QAction* Motion1 = nullptr;
     // After the Game menu's items: the players' records.
     QAction* N3 = nullptr;
     QAction* Statistics1 = nullptr;
+    // After those: deals by number.
+    QAction* N4 = nullptr;
+    QAction* SelectDeal1 = nullptr;
+    QAction* RestartDeal1 = nullptr;
+    QLabel* DealLabel = nullptr;
     // After the Play menu: the window's size.
     QMenu* View1 = nullptr;
     QAction* FullScreen1 = nullptr;
@@ -138,9 +170,17 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     void buildKeys();
     // Game/Statistics..., its key and its window (form1_statistics.cpp).
     void buildStatistics();
-    // What a screen reader hears of what a press or Undo did, with the
-    // notice that it raised or took away; stockBefore is the stock before
-    // the press (form1_access.cpp).
+    // Play > Card Motion, and the motion of moves and deals
+    // (form1_motion.cpp).
+    void buildMotion();
+    void showMotion(game::Outcome outcome);
+    void showDealMotion();
+    // Select Deal..., Restart Deal and the deal's number (form1_deals.cpp).
+    void buildDeals();
+    void showDeal();
+    // What a screen reader hears of what a move did, with the notice that
+    // it raised or took away; stockBefore is the stock before the move
+    // (form1_access.cpp).
     void announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore);
     QString outcomeText(game::Outcome outcome, cards::CardId card, int column,
                         int stockBefore) const;
@@ -174,17 +214,6 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.
     void guarded(const std::function<void()>& handler);
-    // "Congratulations - High Score": at the window when atWindow, else
-    // centred on the screen.
-    void congratulate(bool atWindow);
-    // A Yes/No confirmation placed at the window, over the stock.
-    DialogResult askAtWindow(const std::string& message);
-    // A game ended with the table's Score: recorded, saved, congratulated
-    // when it is a new high score (the box at the window when atWindow).
-    void recordGame(bool atWindow);
-    // A press found the game blocked: the game is recorded, then "Deal
-    // Again?" deals anew or ends the program.
-    void endBlockedGame();
     // The close's save; false when the player chose to stay.
     bool saveBeforeClosing();
     void placeLabel4();
@@ -205,6 +234,10 @@ class TForm1 : public QMainWindow, public game::GameHost, public records::Record
     // Before records_, which saves through it.
     std::unique_ptr<SaveWait> saveWait_;
     std::unique_ptr<records::Records> records_;
+    std::unique_ptr<flow::GameFlow> flow_;
+    // The table before the move under way, for its motion.
+    std::optional<game::Table> moveFrom_;
+    bool dealtOnce_ = false;
     int closeRuns_ = 0;
     bool closed_ = false;
     bool startupRan_ = false;

@@ -1,5 +1,5 @@
 // What the window tells assistive technology: each card by name, and a short
-// line for every play, stock turn, undo, cleared hand and blocked game.
+// line for every play, stock turn, undo, redo, cleared hand and blocked game.
 #include "app/card_names.h"
 #include "app/form1.h"
 #include "app/table_widget.h"
@@ -39,6 +39,9 @@ QString TForm1::outcomeText(game::Outcome outcome, cards::CardId card, int colum
         case game::Outcome::Undone:
             return QStringLiteral("%1 back to column %2; score %3")
                 .arg(cardName(card), QString::number(column), score);
+        case game::Outcome::Redone:
+            return QStringLiteral("Redo: %1 to the foundation; score %2")
+                .arg(cardName(card), score);
     }
     return {};
 }

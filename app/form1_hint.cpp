@@ -45,7 +45,7 @@ void TForm1::forgetHint() {
 
 void TForm1::showHint(const game::VisiblePosition& position, const game::FairHint& answer) {
     const QString noChance = QStringLiteral("No line clears this hand any more");
-    if (answer.best.kind == game::HintMove::Kind::None) {
+    if (answer.best.kind == game::Move::Kind::None) {
         table_->setMark({}, noChance);
         return;
     }
@@ -57,7 +57,7 @@ void TForm1::showHint(const game::VisiblePosition& position, const game::FairHin
     }
     QRect mark;
     QString said;
-    if (answer.best.kind == game::HintMove::Kind::Stock) {
+    if (answer.best.kind == game::Move::Kind::Stock) {
         mark = QRect(game::stockX(position.stockCount()), game::kStockY, cards::kCardWidth,
                      cards::kCardHeight);
         said = QStringLiteral("Hint: turn the stock");

@@ -1,7 +1,7 @@
 // The window's keys. Each key belongs to the menu item it stands for, so
 // the menus show it; a key held by an item and by the window as well would
-// be ambiguous to Qt, and neither would fire. Each takes the path its mouse
-// press or menu command takes.
+// be ambiguous to Qt, and neither would fire. A key for a move names the
+// same move its mouse press does.
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -35,14 +35,12 @@ void TForm1::buildKeys() {
     Play1->setObjectName("Play1");
     for (int column = 1; column <= game::kColumnCount; ++column) {
         const QString digit = QString::number(column);
-        QAction* play = Play1->addAction("Column &" + digit);
-        play->setObjectName("Column" + digit);
+        QAction* item = Play1->addAction("Column &" + digit);
+        item->setObjectName("Column" + digit);
         const int key = Qt::Key_0 + column;
-        setKeys(play, {QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)});
-        connect(play, &QAction::triggered, this, [this, column] {
-            const game::Point at = game::columnPressPoint(column);
-            FormMouseDown(at.x, at.y);
-        });
+        setKeys(item, {QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)});
+        connect(item, &QAction::triggered, this,
+                [this, column] { play(game::Move::ofColumn(column)); });
     }
     Play1->addSeparator();
     Stock1 = Play1->addAction("Turn &Stock");
@@ -51,12 +49,15 @@ void TForm1::buildKeys() {
             {QKeySequence(Qt::Key_Space), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
              QKeySequence(Qt::Key_0), QKeySequence(Qt::KeypadModifier | Qt::Key_0),
              QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)});
-    connect(Stock1, &QAction::triggered, this, [this] {
-        const game::Point at = game::stockPressPoint();
-        FormMouseDown(at.x, at.y);
-    });
+    connect(Stock1, &QAction::triggered, this, [this] { play(game::Move::stock()); });
     // The menu bar shows no keys, so Undo, the same item, is here too.
     Play1->addAction(Undo1);
+    Redo1 = Play1->addAction("&Redo");
+    Redo1->setObjectName("Redo1");
+    Redo1->setEnabled(false);
+    setKeys(Redo1,
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(Redo1, &QAction::triggered, this, [this] { Redo1Click(); });
     Play1->addSeparator();
     Hint1 = Play1->addAction("&Hint");
     Hint1->setObjectName("Hint1");

@@ -69,7 +69,7 @@ void TForm1::buildNotices() {
 }
 
 QString TForm1::updateNotice(game::Outcome outcome, int stockBefore) {
-    // Any press or Undo takes a cleared hand's notice away.
+    // Any move takes a cleared hand's notice away.
     dismissClearedNotice();
     if (outcome == game::Outcome::HandCleared) {
         // Its words are the move's own (outcomeText).

@@ -86,13 +86,15 @@ std::string percent(double chance) {
     return text;
 }
 
-std::string moveText(const game::HintMove& move) {
+std::string moveText(const game::Move& move) {
     switch (move.kind) {
-        case game::HintMove::Kind::Column:
+        case game::Move::Kind::Column:
             return std::string("column ").append(std::to_string(move.column));
-        case game::HintMove::Kind::Stock:
+        case game::Move::Kind::Stock:
             return "stock";
-        case game::HintMove::Kind::None:
+        case game::Move::Kind::None:
+        case game::Move::Kind::Undo:
+        case game::Move::Kind::Redo:
             break;
     }
     return "none";

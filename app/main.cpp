@@ -41,6 +41,9 @@ bool opensNoWindow(int argc, char** argv) {
             break;  // the rest are not options
         }
         for (const app::ProgramOption& option : app::kProgramOptions) {
+            if (option.opensWindow) {
+                continue;
+            }
             const bool named = argument.starts_with("--") && argument.substr(2) == option.name;
             const bool lettered = !option.letter.empty() && argument.starts_with('-') &&
                                   argument.substr(1) == option.letter;
@@ -54,6 +57,32 @@ bool opensNoWindow(int argc, char** argv) {
         }
     }
     return false;
+}
+
+// The value of --deal N or --deal=N when one is on the line, checked before
+// Qt starts so that a wrong one is told even where there is no display.
+// False when one is there and is no deal number.
+bool readDealOption(int argc, char** argv, std::optional<std::uint32_t>& deal) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        std::optional<std::string_view> value;
+        if (argument == "--deal") {
+            value = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+        } else if (argument.starts_with("--deal=")) {
+            value = argument.substr(7);
+        }
+        if (value) {
+            deal = app::parseDealNumber(*value);
+            if (!deal) {
+                std::fprintf(stderr, "usage: brindlow --deal N (a deal number, 0 to 86399999)\n");
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QString qtString(std::string_view text) {
@@ -130,6 +159,10 @@ int main(int argc, char** argv) {
     if (opensNoWindow(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    std::optional<std::uint32_t> firstDeal;
+    if (!readDealOption(argc, argv, firstDeal)) {
+        return 2;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("brindlow");
     // No display name: Qt would add it to every window title, and the
@@ -204,6 +237,7 @@ int main(int argc, char** argv) {
         .dialogs = dialogs,
         .statisticsPath = statisticsPath,
         .helpFile = helpFile,
+        .firstDeal = firstDeal,
         .windowSettingsPath = app::windowSettingsPath(statisticsPath),
     });
     dialogs.setParent(&form);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace app {
@@ -12,11 +15,14 @@ struct ProgramOption {
     std::string_view valueName;  // what follows the option; empty when nothing
     // Empty for the help and version options: Qt adds those, with its text.
     std::string_view description;
+    // Opens the game's window, like no option at all.
+    bool opensWindow = false;
 };
 
 // Every option the program takes, in the order --help lists them; main.cpp
-// registers them all, so --help cannot leave one out. Each prints something
-// and exits without a window, so each works where there is no display.
+// registers them all, so --help cannot leave one out. Each but those that
+// open the window prints something and exits without a window, so each
+// works where there is no display.
 // (--help-all adds Qt's own options, such as --platform, which work too.)
 inline constexpr std::array kProgramOptions = {
     ProgramOption{"help", "h", "", ""},
@@ -34,6 +40,24 @@ inline constexpr std::array kProgramOptions = {
                   "Print the fair hint for the position written in FILE (- reads standard "
                   "input): the move to play, then each legal move's chance of clearing the "
                   "hand, then exit. Must come first."},
+    ProgramOption{"deal", "", "N",
+                  "Open the game on the first hand of deal N, 0 to 86399999: the table the "
+                  "clock's millisecond N of the day deals. A chosen deal is practice: its "
+                  "play is not recorded.",
+                  true},
 };
+
+// The number of a deal as written on the command line: decimal digits only,
+// 0 to 86399999.
+inline std::optional<std::uint32_t> parseDealNumber(std::string_view text) {
+    constexpr std::uint32_t kLastDeal = 86'399'999;
+    std::uint32_t deal = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, deal);
+    if (text.empty() || error != std::errc() || stop != end || deal > kLastDeal) {
+        return std::nullopt;
+    }
+    return deal;
+}
 
 }  // namespace app

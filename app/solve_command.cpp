@@ -44,12 +44,12 @@ std::string solutionLine(std::uint32_t seed, const game::Solution& s) {
             out.append(" unknown\n");
             return out;
     }
-    for (const int move : s.line) {
+    for (const game::Move& move : s.line) {
         out.push_back(' ');
-        if (move == 0) {
+        if (move.kind == game::Move::Kind::Stock) {
             out.push_back('S');
         } else {
-            out.append(std::to_string(move));
+            out.append(std::to_string(move.column));
         }
     }
     out.push_back('\n');

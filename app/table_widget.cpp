@@ -93,15 +93,33 @@ void TableWidget::invalidate(int x, int y, int width, int height) {
 }
 
 void TableWidget::paintFace(cards::CardId card, int x, int y) {
-    if (painter_ != nullptr) {
-        painter_->drawPixmap(x, y, art(paintRatio_).face(card));
+    if (painter_ == nullptr) {
+        return;
     }
+    if (moving_) {
+        cards::CardId under = 0;
+        switch (motion_.show(card, QPoint(x, y), paintMs_, &under)) {
+            case TableMotion::Show::AsItLies:
+                break;
+            case TableMotion::Show::Hidden:
+                return;
+            case TableMotion::Show::Under:
+                card = under;
+                break;
+        }
+    }
+    painter_->drawPixmap(x, y, art(paintRatio_).face(card));
 }
 
 void TableWidget::paintBack(int back, int x, int y) {
-    if (painter_ != nullptr) {
-        painter_->drawPixmap(x, y, art(paintRatio_).back(back));
+    if (painter_ == nullptr) {
+        return;
     }
+    back_ = back;
+    if (moving_ && motion_.showBack(QPoint(x, y), paintMs_) == TableMotion::Show::Hidden) {
+        return;
+    }
+    painter_->drawPixmap(x, y, art(paintRatio_).back(back));
 }
 
 void TableWidget::announce(const QString& text) {
@@ -174,8 +192,12 @@ void TableWidget::paintTable(QPainter& p) {
     paintRatio_ =
         (p.device() != nullptr ? p.device()->devicePixelRatio() : devicePixelRatioF()) * at.scale;
     painter_ = &p;
+    paintMs_ = moving_ ? motionNow_() : 0;
     if (onPaint) {
         onPaint();
+    }
+    if (moving_) {
+        paintMovers(p);
     }
     painter_ = nullptr;
     if (!markRect_.isEmpty()) {

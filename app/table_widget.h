@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/table_accessible.h"
 #include "app/table_fit.h"
+#include "app/table_motion.h"
 
 #include "cards/card_canvas.h"
 
 class QPainter;
+class QTimer;
 
 namespace cards {
 class CardArt;
@@ -66,6 +70,17 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // Where notices and the hint's words are drawn, in table pixels.
     static QRect textArea();
 
+    // Motion: cards are shown travelling to where the rules have already
+    // put them. Off, every change shows at once. Any press or key while
+    // cards travel lands them at once before it goes where it was meant.
+    void setMotionEnabled(bool enabled);
+    bool motionEnabled() const { return motionEnabled_; }
+    void startMotion(std::vector<CardFlight> flights);
+    void finishMotion();
+    bool moving() const { return moving_; }
+    // The motion's clock in milliseconds; a benchmark holds it still to
+    // paint one moment over and over. Default: a steady clock.
+    void setMotionClock(std::function<qint64()> clock) { motionNow_ = std::move(clock); }
     // How the table sits on the widget now.
     TableFit fit() const;
     // A rectangle of the table, in widget pixels.
@@ -85,6 +100,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -98,12 +114,24 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // Draws the notice, if any; returns where the free table below it starts.
     int paintNotice(QPainter& p);
     void invalidateTextArea();
+    // One frame of the motion: the next paint, or the end.
+    void nextFrame();
+    void paintMovers(QPainter& p);
 
     std::unique_ptr<cards::CardArt> art_;
     QPainter* painter_ = nullptr;
     qreal paintRatio_ = 1.0;
     // What invalidate() asked for since the last paint, in table pixels.
     QRect pending_;
+    TableMotion motion_;
+    QElapsedTimer motionClock_;
+    std::function<qint64()> motionNow_;
+    QTimer* frames_ = nullptr;
+    bool motionEnabled_ = false;
+    bool moving_ = false;
+    // The motion's time at this paint; the back face-down cards show.
+    qint64 paintMs_ = 0;
+    int back_ = cards::kTableBack;
     QString announcement_;
     // Beside the table, made at the first line told (announce).
     QWidget* announcer_ = nullptr;

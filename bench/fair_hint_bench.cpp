@@ -24,7 +24,7 @@
 
 namespace {
 
-using game::HintMove;
+using game::Move;
 using game::Table;
 
 std::int32_t valueOf(game::CardId card) {
@@ -45,8 +45,8 @@ bool cleared(const Table& t) {
     return true;
 }
 
-void apply(Table& t, const HintMove& m) {
-    if (m.kind == HintMove::Kind::Column) {
+void apply(Table& t, const Move& m) {
+    if (m.kind == Move::Kind::Column) {
         game::TColumn& col = t.Columns[m.column];
         t.FoundationCard = col.Cards[col.Count];
         col.Count -= 1;
@@ -65,7 +65,7 @@ int playableCount(const Table& t) {
 }
 
 // The playable column with the most cards, else the stock.
-HintMove simpleMove(const Table& t) {
+Move simpleMove(const Table& t) {
     int best = 0;
     for (int c = 1; c <= game::kColumnCount; ++c) {
         if (plays(t, c) && (best == 0 || t.Columns[c].Count > t.Columns[best].Count)) {
@@ -73,16 +73,16 @@ HintMove simpleMove(const Table& t) {
         }
     }
     if (best != 0) {
-        return HintMove::ofColumn(best);
+        return Move::ofColumn(best);
     }
-    return t.StockCount > 0 ? HintMove::stock() : HintMove::none();
+    return t.StockCount > 0 ? Move::stock() : Move::none();
 }
 
 // A column play after which another column card plays (the taller column
 // first), else the tallest playable column; the stock when no column plays.
 // Whether another plays is judged by the foundation the card leaves and
 // the bottom cards, without turning anything.
-HintMove lookAheadMove(const Table& t) {
+Move lookAheadMove(const Table& t) {
     int best = 0;
     int bestScore = -1;
     for (int c = 1; c <= game::kColumnCount; ++c) {
@@ -90,7 +90,7 @@ HintMove lookAheadMove(const Table& t) {
             continue;
         }
         Table next = t;
-        apply(next, HintMove::ofColumn(c));
+        apply(next, Move::ofColumn(c));
         // Jokers are kept for when nothing else plays: one on the foundation
         // lets anything follow, a poor reason to spend it.
         const bool joker = cards::isJoker(next.FoundationCard);
@@ -102,16 +102,16 @@ HintMove lookAheadMove(const Table& t) {
         }
     }
     if (best != 0) {
-        return HintMove::ofColumn(best);
+        return Move::ofColumn(best);
     }
-    return t.StockCount > 0 ? HintMove::stock() : HintMove::none();
+    return t.StockCount > 0 ? Move::stock() : Move::none();
 }
 
 template <typename Player>
 bool playOut(Table t, const Player& choose) {
     while (!cleared(t)) {
-        const HintMove m = choose(t);
-        if (m.kind == HintMove::Kind::None) {
+        const Move m = choose(t);
+        if (m.kind == Move::Kind::None) {
             return false;
         }
         apply(t, m);
@@ -145,7 +145,7 @@ int timeHints(const Options& o) {
         const game::FairHint h = game::fairHint(p, limits);
         const auto end = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        if (h.moves.empty() && h.best.kind != HintMove::Kind::None) {
+        if (h.moves.empty() && h.best.kind != Move::Kind::None) {
             return 1;
         }
     }

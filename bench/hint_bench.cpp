@@ -33,10 +33,12 @@ void BM_HintKeyToMark(benchmark::State& state) {
         testing_support::ScriptedDialogs dialogs;
         const int ms = deal++ * 7919 % 86'400'000;
         auto form = std::make_unique<app::TForm1>(
-            app::FormDeps{store, dialogs, dir.file("brindlow.ini"), dir.file("help.html"), [ms] {
+            app::FormDeps{store, dialogs, dir.file("brindlow.ini"), dir.file("help.html"),
+                          [ms] {
                               return platform::TimeOfDay{ms / 3'600'000, ms / 60'000 % 60,
                                                          ms / 1000 % 60, ms % 1000};
-                          }});
+                          },
+                          platform::realWriteOps(), std::nullopt, false});
         form->show();
         auto* table = form->findChild<app::TableWidget*>("Table");
         while (store.GetCardX(1) == 0 && store.GetCardY(1) == 0) {

@@ -12,7 +12,8 @@ Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, pl
 void Game::Shuffle() {
     Table& t = table_;
     cards_.SetDefaultValues();
-    lastSeed_ = Random::seedFor(clock_());
+    lastSeed_ = chosenSeed_ ? *chosenSeed_ : Random::seedFor(clock_());
+    chosenSeed_.reset();
     dealHand(t, lastSeed_);
     for (int i = 1; i <= kDeckSize; ++i) {
         cards_.SetUser2(t.Deck[i], cardPoints(valueOf(t.Deck[i])));
@@ -42,6 +43,8 @@ void Game::Deal() {
 
     t.UndoCount = 0;
     host_.setUndoEnabled(false);
+    t.RedoCount = 0;
+    host_.setRedoEnabled(false);
     t.CardsLeft = kColumnCards;
     t.HistoryTop = 1;
     t.History[1] = MoveRecord{t.FoundationCard, 0};
@@ -69,9 +72,10 @@ void Game::PickUpCards() {
     t.PickingUp = false;
 }
 
-void Game::startFirstDeal() {
+void Game::startFirstDeal(std::optional<std::uint32_t> deal) {
     table_.Score = 0;
     table_.KeepScore = false;
+    chosenSeed_ = deal;
     Deal();
 }
 
@@ -79,6 +83,28 @@ void Game::dealAgain() {
     table_.KeepScore = false;
     PickUpCards();
     Deal();
+}
+
+void Game::dealChosen(std::uint32_t deal) {
+    chosenSeed_ = deal;
+    dealAgain();
+}
+
+void Game::restartHand() {
+    if (!dealt()) {
+        return;
+    }
+    // The gathering scores what it gathers; the hand starts where it was
+    // dealt.
+    const std::int32_t dealtScore = handDealt_.Score;
+    const Table before = handBefore_;
+    PickUpCards();
+    table_.Score = dealtScore;
+    table_.KeepScore = true;
+    chosenSeed_ = lastSeed_;
+    Deal();
+    // The same hand again: the one before it stays what it was.
+    handBefore_ = before;
 }
 
 void Game::FormPaint() {

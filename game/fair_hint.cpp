@@ -41,9 +41,9 @@ std::int32_t columnPointsOf(const Table& t) {
 
 // The points the rest of the hand scores after move on t, the stock's
 // order known.
-std::int32_t pointsAfter(Table t, const HintMove& move, const SolverLimits& limits) {
+std::int32_t pointsAfter(Table t, const Move& move, const SolverLimits& limits) {
     std::int32_t played = 0;
-    if (move.kind == HintMove::Kind::Column) {
+    if (move.kind == Move::Kind::Column) {
         TColumn& col = t.Columns[move.column];
         t.FoundationCard = col.Cards[col.Count];
         played = cardPoints(valueOfCard(t.FoundationCard));
@@ -101,7 +101,7 @@ class Hinter {
     Plans plans_;
     // Per order and plan: 0 when it does not clear, else 1 + the spare.
     std::vector<std::uint8_t> clears_;
-    std::vector<HintMove> legal_;
+    std::vector<Move> legal_;
     std::vector<const std::vector<int>*> reach_;  // per legal move
 };
 
@@ -181,13 +181,13 @@ FairHint Hinter::run() {
     plans_ = plansOf(p_);
     for (int c = 1; c <= kColumnCount; ++c) {
         if (columnPlays(p_, c)) {
-            legal_.push_back(HintMove::ofColumn(c));
+            legal_.push_back(Move::ofColumn(c));
             reach_.push_back(&plans_.after[c]);
         }
     }
     static const std::vector<int> kTurnNow{0};  // the position's own counts
     if (p_.stockCount() > 0) {
-        legal_.push_back(HintMove::stock());
+        legal_.push_back(Move::stock());
         reach_.push_back(&kTurnNow);
     }
     if (legal_.empty()) {
@@ -208,7 +208,7 @@ FairHint Hinter::run() {
         addPoints(hint);
     }
     if (stop_.stopped()) {
-        return FairHint{HintMove::none(), {}, true};
+        return FairHint{Move::none(), {}, true};
     }
     std::size_t best = 0;
     for (std::size_t m = 1; m < hint.moves.size(); ++m) {

@@ -10,25 +10,14 @@
 #include <functional>
 #include <vector>
 
+#include "game/move.h"
 #include "game/visible_position.h"
 
 namespace game {
 
-// A move the hint may name.
-struct HintMove {
-    enum class Kind { None, Column, Stock };
-    Kind kind = Kind::None;
-    int column = 0;  // 1..7 for a column's bottom card
-
-    static HintMove none() { return {}; }
-    static HintMove stock() { return {Kind::Stock, 0}; }
-    static HintMove ofColumn(int c) { return {Kind::Column, c}; }
-    bool operator==(const HintMove&) const = default;
-};
-
-// How one legal move fares.
+// How one legal move fares: a column or the stock, never an undo or redo.
 struct MoveOdds {
-    HintMove move;
+    Move move;
     double chance = 0;  // of clearing the hand's column cards, 0..1
     // Points the rest of the hand scores, this move's card and the bonus of
     // a clear included, on average over the orders imagined.
@@ -39,7 +28,7 @@ struct FairHint {
     // The legal move with the best chance; of equal chances, the one whose
     // clears spare more stock, then the one with more expected points. None
     // when nothing is legal or on a cancel.
-    HintMove best;
+    Move best;
     // Every legal move: the playable columns in order, then the stock.
     std::vector<MoveOdds> moves;
     bool cancelled = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cards/card_component.h"
+#include "game/move.h"
 #include "game/random.h"
 #include "game/table.h"
 #include "platform/clock.h"
@@ -17,6 +19,7 @@ class GameHost {
 
     virtual void showScore(std::int32_t score) = 0;  // Panel3
     virtual void setUndoEnabled(bool enabled) = 0;   // Undo1
+    virtual void setRedoEnabled(bool enabled) = 0;   // Redo1
 };
 
 // What a press or a command led to. The rules have done their part; what
@@ -28,30 +31,17 @@ enum class Outcome {
     Turned,       // the top stock card went onto the foundation
     Blocked,      // the stock is empty and no column card plays: the game is over
     Undone,       // the newest column move was taken back
+    Redone,       // the column move undone last was played again
 };
 
-// Column chosen by a press at x above the stock zone; 0 for none.
-int columnAt(int x);
-
-// A point of the table, in client pixels.
-struct Point {
-    int x;
-    int y;
-};
-// Where a press plays column (1..7): the middle of its band, above the
-// stock zone. A key for the column presses here, so it takes the mouse's path.
-Point columnPressPoint(int column);
-// Where a press turns the stock.
-Point stockPressPoint();
-
-inline constexpr int kStockZoneTop = 191;
-inline constexpr int kStockZoneRight = 310;
 inline constexpr std::int32_t kUndoPenalty = 1;
 inline constexpr std::int32_t kHandBonus = 10;
+// A deal is named by the millisecond of the day whose shuffle lays it out.
+inline constexpr std::uint32_t kDealCount = 86'400'000;
 
 // The rules of the game on one table. Every change to the table is mirrored
-// at once in the card component; the host hears of the score, Undo and the
-// end of a game.
+// at once in the card component; the host hears of the score, Undo and
+// Redo.
 class Game {
   public:
     // cards, host and the canvas behind handle must outlive the game.
@@ -80,18 +70,31 @@ class Game {
     // True when no column's bottom card can be played.
     bool CheckifStuck() const;
 
+    // Carries out move: a column whose card does not play, an empty list to
+    // undo or redo, or a table not yet dealt is Nothing and changes nothing.
+    // A redo plays its card through ExtractCard, so it scores, counts and
+    // can be undone as any column play.
+    Outcome apply(Move move);
+
     // Window events.
     void FormPaint();
     Outcome FormMouseDown(int x, int y);
     Outcome Undo1Click();
-    // The first deal of the program's start.
-    void startFirstDeal();
+    // The first deal of the program's start: the first hand of deal when
+    // one is given, else the clock's.
+    void startFirstDeal(std::optional<std::uint32_t> deal = std::nullopt);
     // A fresh game at score 0, after a finished one.
     void dealAgain();
+    // A fresh game at score 0 on the first hand of deal (below kDealCount):
+    // the very table the clock's millisecond deal would lay out.
+    void dealChosen(std::uint32_t deal);
+    // Lays the hand on the table out again as it was dealt, at the score it
+    // was dealt with.
+    void restartHand();
 
     // True once a table has been dealt.
     bool dealt() const { return table_.FoundationCard != 0; }
-    // The seed of the last shuffle.
+    // The seed of the last shuffle: the number of the deal on the table.
     std::uint32_t lastSeed() const { return lastSeed_; }
     // The hand on the table as it was dealt, and the one dealt before it
     // (after a cleared hand, the hand just cleared): what a review after the
@@ -102,12 +105,19 @@ class Game {
   private:
     std::int32_t valueOf(CardId card) const { return cards_.GetCardValue(card); }
     void showScore() { host_.showScore(table_.Score); }
+    Outcome playColumn(int column);
+    Outcome takeBack();
+    Outcome playAgain();
+    // A column play or a stock turn writes over the undone entries.
+    void forgetRedo();
 
     cards::CardComponent& cards_;
     GameHost& host_;
     cards::Handle handle_;
     platform::Clock clock_;
     std::uint32_t lastSeed_ = 0;
+    // The seed the next shuffle takes instead of the clock's.
+    std::optional<std::uint32_t> chosenSeed_;
     Table table_;
     Table handDealt_;
     Table handBefore_;

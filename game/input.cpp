@@ -1,4 +1,5 @@
-// Presses on the table, the blocked-game test and Game/New.
+// Presses on the table, the moves they name, the play rule and the
+// blocked-game test.
 #include <array>
 
 #include "game/game.h"
@@ -26,41 +27,52 @@ constexpr std::array<Band, kColumnCount> kBands{{
 
 }  // namespace
 
-int columnAt(int x) {
-    for (std::size_t i = 0; i < kBands.size(); ++i) {
-        if (x >= kBands[i].from && x < kBands[i].below) {
-            return static_cast<int>(i) + 1;
+Move interpret(int x, int y) {
+    if (y < kStockZoneTop) {
+        for (std::size_t i = 0; i < kBands.size(); ++i) {
+            if (x >= kBands[i].from && x < kBands[i].below) {
+                return Move::ofColumn(static_cast<int>(i) + 1);
+            }
         }
+        return Move::none();
     }
-    return 0;
-}
-
-Point columnPressPoint(int column) {
-    const Band& band = kBands[static_cast<std::size_t>(column - 1)];
-    return {(band.from + band.below) / 2, kStockZoneTop / 2};
-}
-
-Point stockPressPoint() {
-    return {kStockZoneRight / 2, kStockZoneTop + 20};
+    return x < kStockZoneRight ? Move::stock() : Move::none();
 }
 
 Outcome Game::FormMouseDown(int x, int y) {
+    return apply(interpret(x, y));
+}
+
+Outcome Game::Undo1Click() {
+    return apply(Move::undo());
+}
+
+Outcome Game::apply(Move move) {
     if (!dealt()) {
         return Outcome::Nothing;
     }
-    if (y < kStockZoneTop) {
-        const int c = columnAt(x);
-        if (c == 0 || !bottomPlays(c)) {
+    switch (move.kind) {
+        case Move::Kind::None:
             return Outcome::Nothing;
-        }
-        const bool last = table_.CardsLeft == 1;
-        ExtractCard(c, table_.Columns[c].Count);
-        return last ? Outcome::HandCleared : Outcome::Played;
-    }
-    if (x < kStockZoneRight) {
-        return TakeCard();
+        case Move::Kind::Column:
+            return playColumn(move.column);
+        case Move::Kind::Stock:
+            return TakeCard();
+        case Move::Kind::Undo:
+            return takeBack();
+        case Move::Kind::Redo:
+            return playAgain();
     }
     return Outcome::Nothing;
+}
+
+Outcome Game::playColumn(int column) {
+    if (!bottomPlays(column)) {
+        return Outcome::Nothing;
+    }
+    const bool last = table_.CardsLeft == 1;
+    ExtractCard(column, table_.Columns[column].Count);
+    return last ? Outcome::HandCleared : Outcome::Played;
 }
 
 bool Game::bottomPlays(int column) const {

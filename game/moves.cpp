@@ -1,5 +1,5 @@
-// The card moves: a column card or a stock card onto the foundation, and
-// taking a column move back.
+// The card moves: a column card or a stock card onto the foundation, taking
+// a column move back and playing it again.
 #include "game/game.h"
 
 namespace game {
@@ -11,6 +11,7 @@ void Game::ExtractCard(int column, int row) {
     Table& t = table_;
     TColumn& col = t.Columns[column];
     const CardId card = col.Cards[row];
+    forgetRedo();
 
     cards_.RemoveCard(handle_, card);
     cards_.SetCardDisabled(card, 1);
@@ -46,6 +47,7 @@ Outcome Game::TakeCard() {
     }
 
     const CardId card = t.Stock[t.StockCount];
+    forgetRedo();
     cards_.RemoveCard(handle_, card);
     cards_.SetCardDisabled(card, 1);
     cards_.SetCardStatus(card, 1);
@@ -59,7 +61,7 @@ Outcome Game::TakeCard() {
     return Outcome::Turned;
 }
 
-Outcome Game::Undo1Click() {
+Outcome Game::takeBack() {
     Table& t = table_;
     // The menu item is greyed at 0; a stray call must not unwind a stock turn
     // or the deal's own entry.
@@ -92,7 +94,42 @@ Outcome Game::Undo1Click() {
     if (t.UndoCount == 0) {
         host_.setUndoEnabled(false);
     }
+    t.RedoCount += 1;
+    host_.setRedoEnabled(true);
     return Outcome::Undone;
+}
+
+Outcome Game::playAgain() {
+    Table& t = table_;
+    if (t.RedoCount <= 0 || t.HistoryTop >= kDeckSize) {
+        return Outcome::Nothing;
+    }
+    const MoveRecord next = t.History[t.HistoryTop + 1];
+    // The undo put the card back at the bottom of its column, over the card
+    // it was played onto; anything else is a table that was set up by hand.
+    if (!bottomPlays(next.Column) ||
+        t.Columns[next.Column].Cards[t.Columns[next.Column].Count] != next.Card) {
+        return Outcome::Nothing;
+    }
+    const int left = t.RedoCount - 1;
+    const bool last = t.CardsLeft == 1;
+    // Held off while the card is played, so the play does not forget the
+    // rest and the host hears of the item once.
+    t.RedoCount = 0;
+    ExtractCard(next.Column, t.Columns[next.Column].Count);
+    if (last) {
+        return Outcome::HandCleared;  // the new deal has nothing to redo
+    }
+    t.RedoCount = left;
+    host_.setRedoEnabled(left > 0);
+    return Outcome::Redone;
+}
+
+void Game::forgetRedo() {
+    if (table_.RedoCount != 0) {
+        table_.RedoCount = 0;
+        host_.setRedoEnabled(false);
+    }
 }
 
 }  // namespace game

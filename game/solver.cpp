@@ -538,6 +538,16 @@ std::vector<int> ExactSearch::line() const {
     return {reversed.rbegin(), reversed.rend()};
 }
 
+// The search's compact moves, 1..7 a column and 0 the stock, as the game's.
+std::vector<Move> movesOf(const std::vector<int>& line) {
+    std::vector<Move> moves;
+    moves.reserve(line.size());
+    for (const int move : line) {
+        moves.push_back(move == 0 ? Move::stock() : Move::ofColumn(move));
+    }
+    return moves;
+}
+
 }  // namespace
 
 Solution solve(const Table& table, const SolverLimits& limits) {
@@ -556,10 +566,11 @@ Solution solve(const Table& table, const SolverLimits& limits) {
     }
     const bool exactBetter = exact.best() > first.best();
     const std::int32_t best = exactBetter ? exact.best() : first.best();
-    s.line = exactBetter ? exact.line() : first.line();
+    std::vector<int> line = exactBetter ? exact.line() : first.line();
     if (best >= kClearBase) {
         s.verdict = Solution::Verdict::Clearable;
         s.stockLeft = best - kClearBase;
+        s.line = movesOf(line);
         return s;
     }
     s.verdict = Solution::Verdict::Blocked;
@@ -581,7 +592,7 @@ Solution solve(const Table& table, const SolverLimits& limits) {
             count[move] -= 1;
         }
     };
-    for (const int move : s.line) {
+    for (const int move : line) {
         apply(move);
     }
     for (;;) {
@@ -598,8 +609,9 @@ Solution solve(const Table& table, const SolverLimits& limits) {
             break;
         }
         apply(move);
-        s.line.push_back(move);
+        line.push_back(move);
     }
+    s.line = movesOf(line);
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/move.h"
 #include "game/table.h"
 
 namespace game {
@@ -14,7 +15,7 @@ struct Solution {
     Verdict verdict = Verdict::Unknown;
     int stockLeft = 0;         // Clearable: stock cards left at the clear
     std::int32_t points = 0;   // Blocked: column points the line plays before the table is stuck
-    std::vector<int> line;     // the moves in order: 1..7 a column, 0 a stock turn
+    std::vector<Move> line;    // the moves in order: columns and stock turns
     std::uint64_t states = 0;  // states visited
     bool cancelled = false;    // stopped by SolverLimits::cancelled: verdict Unknown
 };

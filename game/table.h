@@ -44,6 +44,10 @@ struct Table {
     Array1<MoveRecord, kDeckSize> History{};
     std::int32_t HistoryTop = 0;
     std::int32_t UndoCount = 0;
+    // Undone column moves that can be played again, newest undone first from
+    // History[HistoryTop + 1] on: an undo leaves its entry in place. Any
+    // other move writes over those entries, so it sets this to 0.
+    std::int32_t RedoCount = 0;
     std::int32_t Score = 0;
     bool KeepScore = false;
     bool PickingUp = false;

@@ -27,37 +27,33 @@ void Records::FormCreate() {
     userName_ = ini.ReadString(kGameSection, "user", "");
 }
 
-SignInOutcome Records::SignIn() {
-    std::string name = userName_;
-    if (!host_.promptName(name)) {
-        userName_.clear();
-        return SignInOutcome::Cancelled;
-    }
-    signInAs(name);
+void Records::SignIn(const std::string& enteredName) {
+    signInAs(enteredName);
     host_.setHighScoreText(std::to_string(highScore_));
     host_.setHighScoreLabel(highScoreLabel(highScoreName_));
-    return SignInOutcome::SignedIn;
 }
 
-SignInOutcome Records::HighScores1Click() {
-    std::string name = userName_;
-    if (!host_.promptName(name)) {
-        // Deliberately not upper-cased. The held counts stay with owner_, so
-        // the close never files them under "Nameless".
-        userName_ = "Nameless";
-        return SignInOutcome::Cancelled;
-    }
+void Records::SignInCancelled() {
+    userName_.clear();
+}
+
+void Records::ChangeUserCancelled() {
+    // Deliberately not upper-cased. The held counts stay with owner_, so
+    // the close never files them under "Nameless".
+    userName_ = "Nameless";
+}
+
+void Records::HighScores1Click(const std::string& enteredName) {
     // Save the outgoing player first, or the games played since signing in
     // would be lost. A failure leaves that player signed in.
     saveRecords();
     // Panel5 and Label4 keep showing the high score: after the save it is the
     // stored one, which the reads below take again.
-    signInAs(name);
+    signInAs(enteredName);
     if (gamesPlayed_ <= 0) {
         // The average shown must be the new player's, not the last one's.
         host_.setAverageText("0");
     }
-    return SignInOutcome::SignedIn;
 }
 
 bool Records::RecordGame(std::int32_t score) {

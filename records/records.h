@@ -12,19 +12,11 @@ class RecordsHost {
   public:
     virtual ~RecordsHost() = default;
 
-    // The name prompt ("User", "Enter your name"), its edit field starting
-    // with name, all selected. True on OK, with name set to the edit text;
-    // false on Cancel, Escape or close, name untouched.
-    virtual bool promptName(std::string& name) = 0;
     virtual void setCaption(const std::string& caption) = 0;
     virtual void setAverageText(const std::string& text) = 0;     // Panel4
     virtual void setHighScoreText(const std::string& text) = 0;   // Panel5
     virtual void setHighScoreLabel(const std::string& text) = 0;  // Label4
 };
-
-// How a name prompt ended. Cancelled ends the program: the window closes,
-// and its close saves what the records then hold.
-enum class SignInOutcome { SignedIn, Cancelled };
 
 // The player's name, statistics and the one high score, and their keeping
 // in the statistics file.
@@ -41,15 +33,24 @@ class Records {
     Records(RecordsHost& host, std::string path,
             platform::WriteOps& ops = platform::realWriteOps());
 
-    // Window creation: remembers the last player's name.
+    // Window creation: remembers the last player's name, the one the name
+    // prompt offers (UserName()).
     void FormCreate();
-    // Start-up sign-in. On Cancel the player's name becomes empty.
-    SignInOutcome SignIn();
-    // Game/Change User... On OK first saves the outgoing player's records as
-    // the close would, then signs the new player in. Throws
-    // platform::IniWriteError when that save fails; the outgoing player then
-    // stays signed in. On Cancel the player becomes "Nameless".
-    SignInOutcome HighScores1Click();
+    // The records never ask for a name themselves: whoever asks calls one of
+    // the four below once the prompt has closed, so nothing can reach the
+    // records while one of their own calls waits on a box.
+    //
+    // Start-up sign-in as the name entered at the prompt.
+    void SignIn(const std::string& enteredName);
+    // The start-up prompt was cancelled: the player's name becomes empty.
+    void SignInCancelled();
+    // Game/Change User... answered with a name: first saves the outgoing
+    // player's records as the close would, then signs the new player in.
+    // Throws platform::IniWriteError when that save fails; the outgoing
+    // player then stays signed in.
+    void HighScores1Click(const std::string& enteredName);
+    // Change User cancelled: the player becomes "Nameless".
+    void ChangeUserCancelled();
     // Counts a finished game with its final score. True when it beats the
     // high score held; the window then saves, and congratulates when
     // newHighScoreStands() after the save.

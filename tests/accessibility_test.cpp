@@ -78,6 +78,9 @@ TEST(AccessibilityTest, CardsAreNamedAndEveryMoveIsHeard) {
     EXPECT_EQ(heard(), app::cardName(played) + " back to column " + QString::number(c) +
                            "; score " + QString::number(t.Score));
     EXPECT_EQ(table->child(36)->text(QAccessible::Name), "Foundation: " + app::cardName(top));
+    w.action("Redo1")->trigger();
+    EXPECT_EQ(heard(), "Redo: " + app::cardName(played) + " to the foundation; score " +
+                           QString::number(t.Score));
 }
 
 // The bus passes the table's description change on without its words; the
@@ -134,7 +137,8 @@ TEST(AccessibilityTest, MenuBarOffersTheMenusAndTheirItems) {
 
     QAccessibleInterface* game = accessible(w.child<QMenu>("Game1"));
     EXPECT_EQ(childNames(game),
-              (QStringList{"New", "", "Change User...", "", "Exit", "", "Statistics..."}));
+              (QStringList{"New", "", "Change User...", "", "Exit", "", "Statistics...", "",
+                           "Select Deal...", "Restart Deal"}));
     EXPECT_EQ(game->child(1)->role(), QAccessible::Separator);
 
     ASSERT_TRUE(playACard(w));

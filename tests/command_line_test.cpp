@@ -84,6 +84,9 @@ TEST(CommandLineTest, EveryOptionIsTakenQuietlyWithoutADisplay) {
     const std::map<std::string_view, std::string> sampleValue = {{"solve", "7"},
                                                                  {"hint", dir / "position"}};
     for (const app::ProgramOption& option : app::kProgramOptions) {
+        if (option.opensWindow) {
+            continue;
+        }
         std::string value;
         if (!option.valueName.empty()) {
             const auto sample = sampleValue.find(option.name);
@@ -114,6 +117,17 @@ TEST(CommandLineTest, SolveAnywhereButFirstGetsTheUsageLine) {
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
         EXPECT_TRUE(run.err.starts_with("usage: brindlow --solve SEED [LAST]")) << run.err;
+    }
+}
+
+TEST(CommandLineTest, AWrongDealNumberGetsTheUsageLineWithoutAWindow) {
+    for (const char* arguments : {"--deal", "--deal 86400000", "--deal -1", "--deal 12x",
+                                  "--deal= ", "--deal=4294967296", "--deal +5"}) {
+        const Ran run = runProgram(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+        EXPECT_EQ(run.err, "usage: brindlow --deal N (a deal number, 0 to 86399999)\n")
+            << arguments;
     }
 }
 

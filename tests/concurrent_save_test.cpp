@@ -64,10 +64,7 @@ std::int32_t scoreOf(std::size_t copy, int game) {
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
-    host.answer(copy.player);
-    if (records.SignIn() != records::SignInOutcome::SignedIn) {
-        ::_exit(4);
-    }
+    records.SignIn(copy.player);
     try {
         for (int game = 0; game < copy.games; ++game) {
             records.RecordGame(scoreOf(index, game));
@@ -339,10 +336,8 @@ TEST(ConcurrentSaveTest, EachSaveShowsWhatTheFileNowHolds) {
     testing_support::ScriptedRecordsHost hostB;
     records::Records a(hostA, path);
     records::Records b(hostB, path);
-    hostA.answer("ann");
-    hostB.answer("ann");
-    ASSERT_EQ(a.SignIn(), records::SignInOutcome::SignedIn);
-    ASSERT_EQ(b.SignIn(), records::SignInOutcome::SignedIn);
+    a.SignIn("ann");
+    b.SignIn("ann");
 
     EXPECT_TRUE(a.RecordGame(36));
     a.saveRecords();
@@ -378,20 +373,18 @@ TEST(ConcurrentSaveTest, SignInReadsTheFileOnceSoAnotherSaveCannotMixIn) {
                               "total=100\r\n");
     testing_support::ScriptedRecordsHost hostB;
     records::Records b(hostB, path);
-    hostB.answer("ann");
-    ASSERT_EQ(b.SignIn(), records::SignInOutcome::SignedIn);
+    b.SignIn("ann");
     b.RecordGame(900);
 
     ReadWatch watch;
     testing_support::ScriptedRecordsHost hostA;
     records::Records a(hostA, path, watch);
-    hostA.answer("ann");
     watch.afterOpen = [&] {
         if (watch.opens == 1) {
             b.saveRecords();
         }
     };
-    ASSERT_EQ(a.SignIn(), records::SignInOutcome::SignedIn);
+    a.SignIn("ann");
     EXPECT_EQ(watch.opens, 1);
     // The file as A's one read found it, all of a piece.
     EXPECT_EQ(a.HighScore(), 36);
@@ -447,10 +440,8 @@ TEST(ConcurrentSaveTest, TheCongratulationsFollowTheHighScoreTheSaveFound) {
         testing_support::SwitchableWriteOps opsA;
         records::Records a(hostA, path, opsA);
         records::Records b(hostB, path);
-        hostA.answer("ann");
-        hostB.answer("bob");
-        ASSERT_EQ(a.SignIn(), records::SignInOutcome::SignedIn);
-        ASSERT_EQ(b.SignIn(), records::SignInOutcome::SignedIn);
+        a.SignIn("ann");
+        b.SignIn("bob");
         if (c.otherScore > 0) {
             b.RecordGame(c.otherScore);
             b.saveRecords();

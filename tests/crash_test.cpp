@@ -48,10 +48,7 @@ const std::string kOld =
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
-    host.answer(kPlayer);
-    if (records.SignIn() != records::SignInOutcome::SignedIn) {
-        ::_exit(3);
-    }
+    records.SignIn(kPlayer);
     try {
         for (;;) {
             records.RecordGame(kScore);
@@ -67,8 +64,7 @@ const std::string kOld =
 Clock::duration timeOfOneSave(const std::string& path) {
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
-    host.answer("TIMING");
-    records.SignIn();
+    records.SignIn("TIMING");
     constexpr int kSaves = 20;
     const auto start = Clock::now();
     for (int i = 0; i < kSaves; ++i) {
@@ -201,8 +197,7 @@ TEST(CrashTest, LaterSavesRemoveTheTemporaryFilesOfKilledOnes) {
 
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
-    host.answer(kPlayer);
-    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
+    records.SignIn(kPlayer);
     records.RecordGame(kScore);
     records.saveRecords();
 

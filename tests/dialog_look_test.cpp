@@ -16,6 +16,7 @@
 
 #include "app/box_icons.h"
 #include "app/dialogs.h"
+#include "tests/support/box_clock.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(DialogLookTest, MessageBoxesShowTheirIconAtTheBoxRatio) {
     const Case cases[] = {{app::DialogType::Information, QMessageBox::Information},
                           {app::DialogType::Confirmation, QMessageBox::Question},
                           {app::DialogType::Error, QMessageBox::Critical}};
-    app::QtDialogs dialogs;
+    app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
     for (const Case& c : cases) {
         whenTheBoxOpens([&c](QWidget* widget) {
             auto* box = qobject_cast<QMessageBox*>(widget);
@@ -73,7 +74,7 @@ TEST(DialogLookTest, MessageBoxesShowTheirIconAtTheBoxRatio) {
 
 // Plain buttons with the usual captions: nothing for the style to look up.
 TEST(DialogLookTest, NamePromptHasPlainOkAndCancel) {
-    app::QtDialogs dialogs;
+    app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
     whenTheBoxOpens([](QWidget* box) {
         auto* ok = box->findChild<QPushButton*>("OK");
         auto* cancel = box->findChild<QPushButton*>("Cancel");
@@ -99,7 +100,7 @@ TEST(DialogLookTest, NamePromptHasPlainOkAndCancel) {
 // itself: a field focused before its box shows crashes Qt 6.4 on a Wayland
 // compositor without a seat.
 TEST(DialogLookTest, NamePromptFocusesItsFieldWithTheNameSelected) {
-    app::QtDialogs dialogs;
+    app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
     bool active = false;
     bool fieldFocused = false;
     whenTheBoxOpens([&](QWidget* box) {
@@ -137,7 +138,7 @@ TEST(DialogLookTest, ClosedPromptGoesWithTheEventLoopOrItsOwner) {
     };
     std::string name = "ann";
     {
-        app::QtDialogs dialogs;
+        app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
         answer();
         EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

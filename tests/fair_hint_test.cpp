@@ -19,7 +19,7 @@ namespace {
 using game::CardId;
 using game::FairHint;
 using game::FairHintLimits;
-using game::HintMove;
+using game::Move;
 using game::Table;
 
 constexpr CardId card(int rank, cards::Suit suit = cards::Suit::Clubs) {
@@ -128,8 +128,8 @@ TEST(FairHintTest, SameAnswerEveryTimeOnAnyNumberOfThreads) {
 struct Forced {
     const char* what;
     Table table;
-    HintMove best;
-    std::vector<HintMove> legal;
+    Move best;
+    std::vector<Move> legal;
     std::vector<double> chance;  // per legal move; -1: not asserted
 };
 
@@ -138,23 +138,23 @@ std::vector<Forced> forcedCases() {
     return {
         {"the last column card plays: it clears at once",
          tableOf({{}, {}, {card(7)}, {}, {}, {}, {}}, card(8), {card(2), card(13), card(1)}),
-         HintMove::ofColumn(3),
-         {HintMove::ofColumn(3), HintMove::stock()},
+         Move::ofColumn(3),
+         {Move::ofColumn(3), Move::stock()},
          {1.0, 0.0}},
         {"nothing plays: only the stock",
          tableOf({{card(5)}, {card(9)}, {}, {}, {}, {}, {}}, card(1), {card(4), card(8)}),
-         HintMove::stock(),
-         {HintMove::stock()},
+         Move::stock(),
+         {Move::stock()},
          {-1}},
         {"the stock is empty: only the column that plays",
          tableOf({{card(5)}, {card(3, Suit::Hearts), card(2)}, {}, {}, {}, {}, {}}, card(1), {}),
-         HintMove::ofColumn(2),
-         {HintMove::ofColumn(2)},
+         Move::ofColumn(2),
+         {Move::ofColumn(2)},
          {0.0}},
         {"a joker on the foundation, the stock empty: the order that clears",
          tableOf({{card(5), card(7)}, {card(6), card(8)}, {}, {}, {}, {}, {}}, kJoker, {}),
-         HintMove::ofColumn(2),
-         {HintMove::ofColumn(1), HintMove::ofColumn(2)},
+         Move::ofColumn(2),
+         {Move::ofColumn(1), Move::ofColumn(2)},
          {0.0, 1.0}},
     };
 }
@@ -163,7 +163,7 @@ TEST(FairHintTest, ForcedPositionsAreAnsweredRight) {
     for (const Forced& f : forcedCases()) {
         const FairHint h = game::fairHint(game::visibleOf(f.table), quick());
         EXPECT_EQ(h.best, f.best) << f.what;
-        std::vector<HintMove> legal;
+        std::vector<Move> legal;
         for (const game::MoveOdds& m : h.moves) {
             legal.push_back(m.move);
         }
@@ -180,7 +180,7 @@ TEST(FairHintTest, ForcedPositionsAreAnsweredRight) {
 TEST(FairHintTest, NoLegalMoveGivesNone) {
     const Table stuck = tableOf({{card(5)}, {card(9)}, {}, {}, {}, {}, {}}, card(1), {});
     const FairHint h = game::fairHint(game::visibleOf(stuck), quick());
-    EXPECT_EQ(h.best, HintMove::none());
+    EXPECT_EQ(h.best, Move::none());
     EXPECT_TRUE(h.moves.empty());
     EXPECT_FALSE(h.cancelled);
 }
@@ -194,7 +194,7 @@ TEST(FairHintTest, ACancelReturnsWithNothing) {
         limits.cancelled = [&asked, yesAt] { return ++asked >= yesAt; };
         const FairHint h = game::fairHint(p, limits);
         EXPECT_TRUE(h.cancelled) << yesAt;
-        EXPECT_EQ(h.best, HintMove::none()) << yesAt;
+        EXPECT_EQ(h.best, Move::none()) << yesAt;
         EXPECT_TRUE(h.moves.empty()) << yesAt;
         EXPECT_EQ(asked, yesAt);
     }

@@ -93,8 +93,7 @@ TEST_P(ForeignFileTest, NamesReadRightAndTheFileGoesBackInItsEncoding) {
     records::Records records(host, path);
     records.FormCreate();
     ASSERT_EQ(records.UserName(), jerome);
-    host.answer(records.UserName());  // OK on the name offered
-    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
+    records.SignIn(records.UserName());  // OK on the name offered
     EXPECT_EQ(host.captions.back(), "Brindlow - " + jerome);
     EXPECT_EQ(records.GamesPlayed(), 3);
     EXPECT_EQ(records.TotalScore(), 50);
@@ -136,8 +135,7 @@ TEST(ForeignFileTest, ANameBeyondTheCodePageMovesTheFileToUtf16) {
     testing_support::writeAll(path, fixture("windows-1252.ini"));
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
-    host.answer("\xD0\x96\xD0\x95\xD0\x9D\xD0\xAF");  // ЖЕНЯ
-    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
+    records.SignIn("\xD0\x96\xD0\x95\xD0\x9D\xD0\xAF");  // ЖЕНЯ
     records.RecordGame(40);
     records.saveRecords();
 

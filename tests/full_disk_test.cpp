@@ -50,8 +50,7 @@ constexpr std::int32_t kScore = 60;  // beats ZED's high score, so every key cha
 struct Session {
     explicit Session(const std::string& path) : records(host, path, ops) {
         records.FormCreate();
-        host.answer("ada");
-        EXPECT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
+        records.SignIn("ada");
         records.RecordGame(kScore);
     }
     Session(const Session&) = delete;

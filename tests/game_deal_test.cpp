@@ -54,6 +54,55 @@ TEST(DealTest, SameMillisecondOfTheDayDealsTheSameTable) {
     EXPECT_NE(a.game.table().Deck, c.game.table().Deck);
 }
 
+TEST(DealTest, AChosenDealIsTheTableThatItsMillisecondDeals) {
+    // 17:04:31.250 is millisecond 61471250 of the day.
+    GameFixture clock(fixedClock(17, 4, 31, 250));
+    GameFixture first(fixedClock(1, 0, 0, 0));
+    GameFixture again(fixedClock(1, 0, 0, 0));
+    clock.game.startFirstDeal();
+    first.game.startFirstDeal(61'471'250);
+    again.game.startFirstDeal();
+    again.game.dealChosen(61'471'250);
+    for (const GameFixture* f : {&first, &again}) {
+        EXPECT_EQ(f->game.table().Deck, clock.game.table().Deck);
+        EXPECT_EQ(f->game.lastSeed(), 61'471'250u);
+        EXPECT_EQ(f->game.table().Score, 0);
+    }
+    // The chosen number is taken once: the next deal is the clock's again.
+    first.game.dealAgain();
+    EXPECT_EQ(first.game.lastSeed(), 3'600'000u);
+}
+
+TEST(DealTest, RestartLaysTheHandOutAgainAtTheScoreItWasDealtWith) {
+    GameFixture f(fixedClock(9, 30, 0, 5));
+    f.game.startFirstDeal();
+    // A deal that keeps the score, as after a cleared hand (the gathering
+    // scores the columns it gathers on the way).
+    f.game.arrange().Score = 41;
+    f.game.arrange().KeepScore = true;
+    f.game.Deal();
+    const game::Table dealt = f.game.table();
+    ASSERT_GT(dealt.Score, 41);
+    f.game.TakeCard();
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        if (f.game.bottomPlays(c)) {
+            f.game.ExtractCard(c, f.game.table().Columns[c].Count);
+        }
+    }
+    f.game.restartHand();
+    const game::Table& t = f.game.table();
+    EXPECT_EQ(t.Deck, dealt.Deck);
+    EXPECT_EQ(t.Stock, dealt.Stock);
+    EXPECT_EQ(t.FoundationCard, dealt.FoundationCard);
+    EXPECT_EQ(t.StockCount, 19);
+    EXPECT_EQ(t.CardsLeft, 35);
+    EXPECT_EQ(t.HistoryTop, 1);
+    EXPECT_EQ(t.Score, dealt.Score);
+    EXPECT_EQ(f.host.scores.back(), dealt.Score);
+    EXPECT_FALSE(t.KeepScore);
+    EXPECT_FALSE(f.host.undoEnabled);
+}
+
 TEST(DealTest, EveryCardIsDealtOnceWithItsStateAndPlace) {
     GameFixture f(fixedClock(9, 30, 0, 77));
     f.game.startFirstDeal();

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/game_fixture.h"
+#include "tests/support/flow_fixture.h"
 #include "tests/support/positions.h"
 
 using cards::Suit;
 using game::CardId;
 using testing_support::card;
+using testing_support::FlowFixture;
 using testing_support::GameFixture;
 using testing_support::kJoker1;
 using testing_support::sameTable;
@@ -52,7 +54,7 @@ void blocked(GameFixture& f) {
     settle(f, 42);
 }
 
-game::Outcome pressStock(GameFixture& f) {
+game::Outcome pressStock(FlowFixture& f) {
     return f.press(240, 200);
 }
 
@@ -102,8 +104,10 @@ TEST(CheckifStuckTest, OnlyNonEmptyColumnsCount) {
     }
 }
 
+using Events = std::vector<std::string>;
+
 TEST(BlockedGameTest, EmptyStockWithAPlayableCardDoesNothing) {
-    GameFixture f;
+    FlowFixture f;
     Bottoms bottoms = kNoneOnFive;
     bottoms[6] = card(4);
     position(f, bottoms, card(5, Suit::Diamonds), 0);
@@ -111,44 +115,96 @@ TEST(BlockedGameTest, EmptyStockWithAPlayableCardDoesNothing) {
     const game::Table before = f.game.table();
     EXPECT_EQ(pressStock(f), game::Outcome::Nothing);
     EXPECT_TRUE(sameTable(f.game.table(), before));
-    EXPECT_TRUE(f.events.empty());
+    EXPECT_TRUE(f.window.events.empty());
     EXPECT_TRUE(f.host.scores.empty());
+    EXPECT_EQ(f.records.GamesPlayed(), 0);
 }
 
-TEST(BlockedGameTest, RecordsTheScoreThenAsksDealAgain) {
+// The order after a blocked game: counted and saved before any box, the
+// congratulations at the window, then "Deal Again?" at the same place, and
+// only No ends the program.
+TEST(BlockedGameTest, RecordsAndSavesTheScoreThenAsksDealAgain) {
     struct Case {
-        testing_support::Answer answer;
+        flow::Answer answer;
         bool dealsAgain;
     };
-    for (const Case& c :
-         {Case{testing_support::Answer::Yes, true}, Case{testing_support::Answer::Cancel, true},
-          Case{testing_support::Answer::No, false}}) {
+    for (const Case& c : {Case{flow::Answer::Yes, true}, Case{flow::Answer::Closed, true},
+                          Case{flow::Answer::No, false}}) {
         SCOPED_TRACE(testing::Message() << "answer " << static_cast<int>(c.answer));
-        GameFixture f;
+        FlowFixture f;
         blocked(f);
         const game::Table before = f.game.table();
-        f.answers = {c.answer};
+        f.window.answers = {c.answer};
         EXPECT_EQ(pressStock(f), game::Outcome::Blocked);
-        using Recorded = std::vector<std::pair<bool, std::int32_t>>;
-        EXPECT_EQ(f.recorded, (Recorded{{true, 42}}));
+        EXPECT_EQ(f.records.GamesPlayed(), 1);
+        EXPECT_EQ(f.records.TotalScore(), 42);
+        const Events boxes = {"congratulate at window [saved 1]", "Deal Again? [saved 1]"};
         if (c.dealsAgain) {
-            EXPECT_EQ(f.events, (std::vector<std::string>{"record", "Deal Again?"}));
-            EXPECT_EQ(f.closes, 0);
+            Events expected = boxes;
+            expected.push_back("dealt");
+            EXPECT_EQ(f.window.events, expected);
             expectFreshGame(f);
         } else {
-            EXPECT_EQ(f.events, (std::vector<std::string>{"record", "Deal Again?", "close"}));
+            Events expected = boxes;
+            expected.push_back("close");
+            EXPECT_EQ(f.window.events, expected);
             EXPECT_TRUE(sameTable(f.game.table(), before));
-            // Should the window stay open, the next stock press ends the
-            // same game again.
+            // Should the window stay open (its save failed and the player
+            // stayed), the next stock press ends the same game again; 42
+            // is no new high score the second time.
+            f.window.ended = false;
+            f.window.events.clear();
             pressStock(f);
-            EXPECT_EQ(f.recorded, (Recorded{{true, 42}, {true, 42}}));
+            EXPECT_EQ(f.records.GamesPlayed(), 2);
+            EXPECT_EQ(f.window.events, (Events{"Deal Again? [saved 2]", "dealt"}));
             expectFreshGame(f);
         }
     }
 }
 
+TEST(BlockedGameTest, ASaveThatFailsIsReportedAndTheGameGoesOn) {
+    FlowFixture f;
+    blocked(f);
+    // The statistics file's folder becomes a file: no save can succeed.
+    std::filesystem::remove_all(f.dir.path());
+    testing_support::writeAll(f.dir.path(), "not a folder");
+    f.window.storedGames = [] { return 0; };
+    pressStock(f);
+    ASSERT_EQ(f.window.events.size(), 4u);
+    EXPECT_EQ(f.window.events[0].rfind("error ", 0), 0u) << f.window.events[0];
+    EXPECT_EQ(f.window.events[1], "congratulate at window [saved 0]");
+    EXPECT_EQ(f.window.events[2], "Deal Again? [saved 0]");
+    EXPECT_EQ(f.window.events[3], "dealt");
+    EXPECT_EQ(f.records.GamesPlayed(), 1);
+    std::filesystem::remove(f.dir.path());
+}
+
+// A signal while a box is open ends the program with its save; nothing of
+// the flow may follow it, whatever the box then answers.
+TEST(BlockedGameTest, NothingFollowsABoxThatTheProgramsEndClosed) {
+    for (const char* box : {"congratulate", "Deal Again?"}) {
+        SCOPED_TRACE(box);
+        FlowFixture f;
+        blocked(f);
+        const bool atCongratulation = std::string(box) == "congratulate";
+        if (!atCongratulation) {
+            f.records.SignIn("holder");
+            f.records.RecordGame(1000);
+            f.records.saveRecords();
+            f.records.SignIn(FlowFixture::kPlayer);
+        }
+        f.window.duringBox = [&f] { f.window.ended = true; };
+        f.window.answers = {flow::Answer::Yes};
+        const game::Table before = f.game.table();
+        pressStock(f);
+        ASSERT_EQ(f.window.events.size(), 1u);
+        EXPECT_EQ(f.window.events[0].rfind(box, 0), 0u) << f.window.events[0];
+        EXPECT_TRUE(sameTable(f.game.table(), before));
+    }
+}
+
 TEST(BlockedGameTest, TurningTheLastStockCardDoesNotEndTheGame) {
-    GameFixture f;
+    FlowFixture f;
     position(f, kNoneOnFive, card(9, Suit::Hearts), 1);
     // The last stock card is the 5 that nothing plays on.
     testing_support::swapCards(f, card(5, Suit::Diamonds), f.game.table().Stock[1]);
@@ -157,36 +213,37 @@ TEST(BlockedGameTest, TurningTheLastStockCardDoesNotEndTheGame) {
     EXPECT_EQ(f.game.table().StockCount, 0);
     EXPECT_EQ(f.game.table().FoundationCard, card(5, Suit::Diamonds));
     EXPECT_TRUE(f.game.CheckifStuck());
-    EXPECT_TRUE(f.events.empty());
+    EXPECT_TRUE(f.window.events.empty());
     pressStock(f);
-    EXPECT_EQ(f.events, (std::vector<std::string>{"record", "Deal Again?"}));
+    EXPECT_EQ(f.window.events,
+              (Events{"congratulate at window [saved 1]", "Deal Again? [saved 1]", "dealt"}));
     expectFreshGame(f);
 }
 
 TEST(NewGameTest, AnythingButYesChangesNothing) {
-    for (const testing_support::Answer answer :
-         {testing_support::Answer::No, testing_support::Answer::Cancel}) {
+    for (const flow::Answer answer : {flow::Answer::No, flow::Answer::Closed}) {
         SCOPED_TRACE(testing::Message() << "answer " << static_cast<int>(answer));
-        GameFixture f;
+        FlowFixture f;
         f.game.startFirstDeal();
         setBottom(f, 1, kJoker1);
         f.press(20, 100);
         ASSERT_TRUE(f.host.undoEnabled);
         settle(f, 57);
         const game::Table before = f.game.table();
-        f.answers = {answer};
+        f.window.answers = {answer};
         f.newGame();
-        EXPECT_EQ(f.events, (std::vector<std::string>{"Abort current game?"}));
+        EXPECT_EQ(f.window.events, (Events{"Abort current game? [saved 0]"}));
         EXPECT_TRUE(sameTable(f.game.table(), before));
         EXPECT_TRUE(f.host.undoEnabled);
         EXPECT_TRUE(f.host.scores.empty());
+        EXPECT_EQ(f.records.GamesPlayed(), 0);
     }
 }
 
 TEST(NewGameTest, YesRecordsTheWholeScoreAwayFromTheWindowAndStartsAtZero) {
     for (std::int32_t score : {0, 57}) {
         SCOPED_TRACE(testing::Message() << "score " << score);
-        GameFixture f;
+        FlowFixture f;
         f.game.startFirstDeal();
         if (score != 0) {
             // Some play, then a score carried over from cleared hands.
@@ -195,9 +252,87 @@ TEST(NewGameTest, YesRecordsTheWholeScoreAwayFromTheWindowAndStartsAtZero) {
             settle(f, score);
         }
         f.newGame();
-        EXPECT_EQ(f.events, (std::vector<std::string>{"Abort current game?", "record"}));
-        using Recorded = std::vector<std::pair<bool, std::int32_t>>;
-        EXPECT_EQ(f.recorded, (Recorded{{false, score}}));
+        Events expected = {"Abort current game? [saved 0]"};
+        if (score > 0) {
+            expected.push_back("congratulate centred [saved 1]");
+        }
+        expected.push_back("dealt");
+        EXPECT_EQ(f.window.events, expected);
+        EXPECT_EQ(f.records.GamesPlayed(), 1);
+        EXPECT_EQ(f.records.TotalScore(), score);
+        EXPECT_EQ(testing_support::readAll(f.path).find("games=1") != std::string::npos, true);
         expectFreshGame(f);
+    }
+}
+
+// A deal known in advance must not compete with blind deals: nothing of its
+// play is recorded, and the next game is recorded play again.
+TEST(PracticeTest, AnEndedPracticeGameIsNotRecordedAndTheNextGameIs) {
+    struct Case {
+        bool blocked;  // else Game/New
+        flow::Answer answer;
+        bool practiceAfter;
+    };
+    for (const Case& c :
+         {Case{true, flow::Answer::Yes, false}, Case{true, flow::Answer::No, true},
+          Case{false, flow::Answer::Yes, false}, Case{false, flow::Answer::No, true}}) {
+        SCOPED_TRACE(testing::Message() << c.blocked << static_cast<int>(c.answer));
+        FlowFixture f;
+        f.flow.firstDeal(77);
+        ASSERT_TRUE(f.flow.practice());
+        EXPECT_EQ(f.game.lastSeed(), 77u);
+        blocked(f);
+        f.window.events.clear();
+        f.window.answers = {c.answer};
+        if (c.blocked) {
+            pressStock(f);
+        } else {
+            f.newGame();
+        }
+        EXPECT_EQ(f.records.GamesPlayed(), 0);
+        EXPECT_EQ(f.records.HighScore(), 0);
+        EXPECT_EQ(f.flow.practice(), c.practiceAfter);
+        const std::string box =
+            c.blocked ? "Deal Again? [saved 0]" : "Abort current game? [saved 0]";
+        Events expected = {box};
+        if (c.answer == flow::Answer::Yes) {
+            expected.push_back("dealt");
+        } else if (c.blocked) {
+            expected.push_back("close");
+        }
+        EXPECT_EQ(f.window.events, expected);
+        EXPECT_FALSE(testing_support::readAll(f.path).find("games=") != std::string::npos);
+    }
+}
+
+TEST(PracticeTest, ChoosingADealFromRecordedPlayRecordsTheGameGivenUp) {
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        FlowFixture f;
+        f.flow.firstDeal(std::nullopt);
+        setBottom(f, 1, kJoker1);
+        f.press(20, 100);
+        settle(f, 33);
+        const std::uint32_t dealt = f.game.lastSeed();
+        f.window.events.clear();
+        f.window.answers = {flow::Answer::No, flow::Answer::Yes};
+        restart ? f.flow.restartDeal() : f.flow.selectDeal(4321);
+        EXPECT_FALSE(f.flow.practice());
+        EXPECT_EQ(f.records.GamesPlayed(), 0);
+        restart ? f.flow.restartDeal() : f.flow.selectDeal(4321);
+        EXPECT_TRUE(f.flow.practice());
+        EXPECT_EQ(f.records.GamesPlayed(), 1);
+        EXPECT_EQ(f.records.TotalScore(), 33);
+        EXPECT_EQ(f.game.lastSeed(), restart ? dealt : 4321u);
+        EXPECT_EQ(f.game.table().HistoryTop, 1);
+        EXPECT_EQ(f.game.table().CardsLeft, 35);
+        // From practice, another choice asks nothing.
+        const std::size_t asked = f.window.events.size();
+        f.flow.selectDeal(5);
+        EXPECT_EQ(f.window.events.size(), asked + 1);  // "dealt" only
+        EXPECT_EQ(f.game.lastSeed(), 5u);
+        // Out of range: nothing.
+        f.flow.selectDeal(game::kDealCount);
+        EXPECT_EQ(f.game.lastSeed(), 5u);
     }
 }

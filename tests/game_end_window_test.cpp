@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "platform/ini_file.h"
+#include "tests/support/box_clock.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::readAll;
@@ -245,7 +246,7 @@ TEST(GameEndWindowTest, FailedWriteAtExitRetriesOrQuitsWithoutSaving) {
 
 // The real Qt boxes, answered the way a player would.
 TEST(GameEndWindowTest, RealBoxesAnswerThroughQt) {
-    app::QtDialogs dialogs;
+    app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
     std::string typed;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();

@@ -4,9 +4,10 @@
 #include <random>
 #include <string>
 
-#include "tests/support/game_fixture.h"
+#include "tests/support/flow_fixture.h"
 #include "tests/support/positions.h"
 
+using testing_support::FlowFixture;
 using testing_support::GameFixture;
 using testing_support::sameTable;
 using testing_support::tableProblems;
@@ -32,47 +33,54 @@ struct Tally {
     long blockedClosed = 0;  // "Deal Again?" answered No
     long newGames = 0;
     long helps = 0;
+    long redos = 0;
 };
 
 // Of 1000 events: presses on a column that plays, when one does; presses
-// anywhere above the stock zone; in the stock zone; anywhere; undos. The
-// rest are Game/New.
+// anywhere above the stock zone; in the stock zone; anywhere; undos; redos.
+// The rest are Game/New.
 constexpr int kAimed = 300;
 constexpr int kColumns = 600;
 constexpr int kStock = 850;
 constexpr int kAnywhere = 900;
-constexpr int kUndo = 998;
+constexpr int kUndo = 960;
+constexpr int kRedo = 998;
 // With this many column cards left and nothing to play, a quarter of the
 // time a joker is put on the foundation.
 constexpr int kHelpBelow = 12;
 
 bool freshDeal(const game::Table& t) {
-    return t.HistoryTop == 1 && t.StockCount == 19 && t.CardsLeft == 35 && t.UndoCount == 0;
+    return t.HistoryTop == 1 && t.StockCount == 19 && t.CardsLeft == 35 && t.UndoCount == 0 &&
+           t.RedoCount == 0;
 }
 
-enum class Kind { Column, Stock, Anywhere, Undo, New };
+enum class Kind { Column, Stock, Anywhere, Undo, Redo, New };
 
 // What one event did, against the table before it. Every deal draws a new
 // seed from the stepping clock, so a deal shows as a change of lastSeed.
-std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& before,
-                       std::uint32_t seedBefore, std::size_t recordedBefore, int closesBefore,
-                       Tally& tally, int& gamesDone) {
+std::string checkEvent(const FlowFixture& f, Kind kind, const game::Table& before,
+                       std::uint32_t seedBefore, std::int32_t gamesBefore, std::int32_t totalBefore,
+                       int closesBefore, Tally& tally, int& gamesDone) {
     const game::Table& t = f.game.table();
     const auto value = [&](game::CardId c) { return f.store.GetCardValue(c); };
     const auto points = [&](game::CardId c) { return f.store.GetUser2(c); };
     const bool dealt = f.game.lastSeed() != seedBefore;
     const auto text = [](auto n) { return std::to_string(n); };
 
-    if (f.recorded.size() > recordedBefore) {
-        const auto [atWindow, score] = f.recorded.back();
+    const std::vector<std::string>& events = f.window.events;
+    if (f.records.GamesPlayed() > gamesBefore) {
+        const std::int32_t score = f.records.TotalScore() - totalBefore;
         ++gamesDone;
-        if (f.recorded.size() != recordedBefore + 1 || score != before.Score) {
+        if (f.records.GamesPlayed() != gamesBefore + 1 || score != before.Score) {
             return "recorded score " + text(score) + " for a game at " + text(before.Score);
         }
-        if (atWindow != (kind != Kind::New)) {
-            return "recorded with the wrong box placement";
+        const std::string placement = kind == Kind::New ? "centred" : "at window";
+        for (const std::string& e : events) {
+            if (e.starts_with("congratulate") && e.find(placement) == std::string::npos) {
+                return "congratulated with the wrong box placement";
+            }
         }
-        if (f.closes > closesBefore) {
+        if (f.window.closes > closesBefore) {
             ++tally.blockedGames;
             ++tally.blockedClosed;
             return sameTable(t, before) && !dealt ? "" : "the table changed as the window closed";
@@ -81,10 +89,10 @@ std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& befor
         ++tally.deals;
         return dealt && freshDeal(t) && t.Score == 0 ? "" : "no fresh game at 0 after a game";
     }
-    if (f.closes != closesBefore) {
+    if (f.window.closes != closesBefore) {
         return "closed without a finished game";
     }
-    if (kind != Kind::New && !f.events.empty()) {
+    if (kind != Kind::New && !events.empty()) {
         return "a box without a finished game";
     }
     if (before.CardsLeft == 1 && t.CardsLeft == 35) {
@@ -114,23 +122,38 @@ std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& befor
         if (t.HistoryTop != before.HistoryTop - 1 ||
             col.Count != before.Columns[m.Column].Count + 1 || col.Cards[col.Count] != m.Card ||
             t.FoundationCard != before.History[t.HistoryTop].Card ||
-            t.Score != before.Score - points(m.Card) - game::kUndoPenalty) {
+            t.Score != before.Score - points(m.Card) - game::kUndoPenalty ||
+            t.RedoCount != before.RedoCount + 1) {
             return "undo of card " + text(m.Card) + " from column " + text(m.Column);
+        }
+        return "";
+    }
+    if (kind == Kind::Redo && before.RedoCount > 0) {
+        const game::MoveRecord m = before.History[before.HistoryTop + 1];
+        ++tally.redos;
+        if (t.HistoryTop != before.HistoryTop + 1 || t.FoundationCard != m.Card ||
+            t.Columns[m.Column].Count != before.Columns[m.Column].Count - 1 ||
+            t.Score != before.Score + points(m.Card) || t.UndoCount != before.UndoCount + 1 ||
+            t.RedoCount != before.RedoCount - 1) {
+            return "redo of card " + text(m.Card) + " from column " + text(m.Column);
         }
         return "";
     }
     if (t.CardsLeft == before.CardsLeft - 1) {
         const game::CardId played = t.FoundationCard;
-        if (kind == Kind::Undo || kind == Kind::New || t.HistoryTop != before.HistoryTop + 1 ||
+        if (kind == Kind::Undo || kind == Kind::Redo || kind == Kind::New ||
+            t.HistoryTop != before.HistoryTop + 1 ||
             !game::canPlay(value(played), value(before.FoundationCard)) ||
-            t.Score != before.Score + points(played) || t.UndoCount != before.UndoCount + 1) {
+            t.Score != before.Score + points(played) || t.UndoCount != before.UndoCount + 1 ||
+            t.RedoCount != 0) {
             return "column play of card " + text(played);
         }
         return "";
     }
     if (t.StockCount == before.StockCount - 1) {
-        if (kind == Kind::Undo || kind == Kind::New || t.Score != before.Score ||
-            t.FoundationCard != before.Stock[before.StockCount] || t.UndoCount != 0) {
+        if (kind == Kind::Undo || kind == Kind::Redo || kind == Kind::New ||
+            t.Score != before.Score || t.FoundationCard != before.Stock[before.StockCount] ||
+            t.UndoCount != 0 || t.RedoCount != 0) {
             return "stock turn of card " + text(t.FoundationCard);
         }
         return "";
@@ -138,11 +161,11 @@ std::string checkEvent(const GameFixture& f, Kind kind, const game::Table& befor
     return sameTable(t, before) ? "" : "the table changed without a move";
 }
 
-// Plays presses anywhere on the table, undos and now and then Game/New,
+// Plays presses anywhere on the table, undos, redos and now and then Game/New,
 // checking the table after every event. Returns the first fault, or "".
 std::string play(std::uint32_t seed, int games, Tally& tally) {
     std::mt19937 rng(seed);
-    GameFixture f(steppingClock(seed * 7919u, 1 + seed % 997));
+    FlowFixture f(steppingClock(seed * 7919u, 1 + seed % 997));
     f.game.startFirstDeal();
     ++tally.deals;
     const game::Table& t = f.game.table();
@@ -158,13 +181,16 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
         }
         const game::Table before = t;
         const std::uint32_t seedBefore = f.game.lastSeed();
-        const std::size_t recordedBefore = f.recorded.size();
-        const int closesBefore = f.closes;
+        const std::int32_t gamesBefore = f.records.GamesPlayed();
+        const std::int32_t totalBefore = f.records.TotalScore();
+        const int closesBefore = f.window.closes;
         const int answer = uniform(0, 19);
-        f.answers = {answer < 14   ? testing_support::Answer::Yes
-                     : answer < 17 ? testing_support::Answer::Cancel
-                                   : testing_support::Answer::No};
-        f.events.clear();
+        f.window.answers = {answer < 14   ? flow::Answer::Yes
+                            : answer < 17 ? flow::Answer::Closed
+                                          : flow::Answer::No};
+        f.window.events.clear();
+        // A window whose close the player stayed out of plays on.
+        f.window.ended = false;
 
         Kind kind;
         const int pick = uniform(0, 999);
@@ -192,7 +218,10 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
             f.press(uniform(-5, 545), uniform(-5, 310));
         } else if (pick < kUndo) {
             kind = Kind::Undo;
-            f.game.Undo1Click();
+            f.flow.play(game::Move::undo());
+        } else if (pick < kRedo) {
+            kind = Kind::Redo;
+            f.flow.play(game::Move::redo());
         } else {
             kind = Kind::New;
             f.newGame();
@@ -201,8 +230,8 @@ std::string play(std::uint32_t seed, int games, Tally& tally) {
 
         std::string problem = tableProblems(f);
         if (problem.empty()) {
-            problem = checkEvent(f, kind, before, seedBefore, recordedBefore, closesBefore, tally,
-                                 gamesDone);
+            problem = checkEvent(f, kind, before, seedBefore, gamesBefore, totalBefore,
+                                 closesBefore, tally, gamesDone);
         }
         if (!problem.empty()) {
             return "seed " + std::to_string(seed) + " event " + std::to_string(event) + ": " +
@@ -227,12 +256,14 @@ TEST(RandomPlayerTest, TableStaysConsistentOverThousandsOfGames) {
     EXPECT_GT(tally.blockedGames, 0);
     EXPECT_GT(tally.blockedClosed, 0);
     EXPECT_GT(tally.newGames, 0);
+    EXPECT_GT(tally.redos, 0);
     RecordProperty("events", std::to_string(tally.events));
     RecordProperty("deals", std::to_string(tally.deals));
     RecordProperty("handsCleared", std::to_string(tally.handsCleared));
     RecordProperty("blockedGames", std::to_string(tally.blockedGames));
     RecordProperty("blockedClosed", std::to_string(tally.blockedClosed));
     RecordProperty("newGames", std::to_string(tally.newGames));
+    RecordProperty("redos", std::to_string(tally.redos));
 }
 
 TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
@@ -246,6 +277,8 @@ TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
         {"foundation", [](GameFixture& f) { f.game.arrange().FoundationCard = 1; }},
         {"UndoCount", [](GameFixture& f) { f.game.arrange().UndoCount = 3; }},
         {"Undo item", [](GameFixture& f) { f.host.undoEnabled = false; }},
+        {"RedoCount", [](GameFixture& f) { f.game.arrange().RedoCount = 1; }},
+        {"Redo item", [](GameFixture& f) { f.host.redoEnabled = true; }},
         {"KeepScore", [](GameFixture& f) { f.game.arrange().KeepScore = true; }},
         {"history entry", [](GameFixture& f) { f.game.arrange().History[2].Column = 0; }},
         {"card twice",
@@ -268,7 +301,7 @@ TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
         GameFixture f;
         f.game.startFirstDeal();
         testing_support::setBottom(f, 5, testing_support::kJoker1);
-        f.press(330, 100);
+        f.game.FormMouseDown(330, 100);
         ASSERT_EQ(tableProblems(f), "");
         c.breakIt(f);
         EXPECT_NE(tableProblems(f), "") << c.what;

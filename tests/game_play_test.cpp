@@ -7,6 +7,7 @@
 
 using cards::Suit;
 using game::CardId;
+using game::Move;
 using testing_support::card;
 using testing_support::GameFixture;
 using testing_support::kJoker1;
@@ -19,13 +20,6 @@ using testing_support::tableProblems;
 
 namespace {
 
-// What a press is expected to do.
-enum class Act { Nothing, Stock, Column1, Column2, Column3, Column4, Column5, Column6, Column7 };
-
-int columnOf(Act a) {
-    return a >= Act::Column1 ? static_cast<int>(a) - 1 : 0;
-}
-
 // A fresh deal with a joker on the foundation, so every column can play.
 void jokerOnFoundation(GameFixture& f) {
     f.game.startFirstDeal();
@@ -37,59 +31,57 @@ void jokerOnFoundation(GameFixture& f) {
 TEST(PressTest, PositionChoosesTheAction) {
     struct Case {
         int x, y;
-        Act act;
+        Move move;
     };
     const std::vector<Case> cases = {
         // Column bands, just above the stock zone.
-        {7, 190, Act::Nothing},
-        {8, 190, Act::Column1},
-        {86, 190, Act::Column1},
-        {87, 190, Act::Column2},
-        {158, 190, Act::Column2},
-        {159, 190, Act::Column3},
-        {233, 190, Act::Column3},
-        {234, 190, Act::Column4},
-        {308, 190, Act::Column4},
-        {309, 190, Act::Column5},
-        {383, 190, Act::Column5},
-        {384, 190, Act::Column6},
-        {458, 190, Act::Column6},
-        {459, 190, Act::Column7},
-        {533, 190, Act::Column7},
-        {534, 190, Act::Nothing},
+        {7, 190, Move::none()},
+        {8, 190, Move::ofColumn(1)},
+        {86, 190, Move::ofColumn(1)},
+        {87, 190, Move::ofColumn(2)},
+        {158, 190, Move::ofColumn(2)},
+        {159, 190, Move::ofColumn(3)},
+        {233, 190, Move::ofColumn(3)},
+        {234, 190, Move::ofColumn(4)},
+        {308, 190, Move::ofColumn(4)},
+        {309, 190, Move::ofColumn(5)},
+        {383, 190, Move::ofColumn(5)},
+        {384, 190, Move::ofColumn(6)},
+        {458, 190, Move::ofColumn(6)},
+        {459, 190, Move::ofColumn(7)},
+        {533, 190, Move::ofColumn(7)},
+        {534, 190, Move::none()},
         // The stock zone starts at y 191 and ends left of x 310.
-        {100, 191, Act::Stock},
-        {309, 250, Act::Stock},
-        {310, 250, Act::Nothing},
-        {545, 300, Act::Nothing},
-        {240, 200, Act::Stock},  // on the foundation card
-        {10, 196, Act::Stock},   // on the first stock card
+        {100, 191, Move::stock()},
+        {309, 250, Move::stock()},
+        {310, 250, Move::none()},
+        {545, 300, Move::none()},
+        {240, 200, Move::stock()},  // on the foundation card
+        {10, 196, Move::stock()},   // on the first stock card
         // Signed comparisons: above the zone a negative y is still a
         // column press, a negative x lies in no band; inside it x < 310.
-        {100, -1, Act::Column2},
-        {-1, 100, Act::Nothing},
-        {-5, -5, Act::Nothing},
-        {-1, 250, Act::Stock},
+        {100, -1, Move::ofColumn(2)},
+        {-1, 100, Move::none()},
+        {-5, -5, Move::none()},
+        {-1, 250, Move::stock()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "press " << c.x << "," << c.y);
-        if (c.y < game::kStockZoneTop) {
-            EXPECT_EQ(game::columnAt(c.x), columnOf(c.act));
-        }
+        EXPECT_EQ(game::interpret(c.x, c.y), c.move);
         GameFixture f;
         jokerOnFoundation(f);
         const game::Table before = f.game.table();
         const game::Table& t = f.game.table();
         f.game.FormMouseDown(c.x, c.y);
         EXPECT_EQ(tableProblems(f), "");
-        if (c.act == Act::Nothing) {
+        if (c.move == Move::none()) {
             EXPECT_TRUE(sameTable(t, before));
-        } else if (c.act == Act::Stock) {
+        } else if (c.move == Move::stock()) {
             EXPECT_EQ(t.StockCount, 18);
             EXPECT_EQ(t.FoundationCard, before.Stock[19]);
             EXPECT_EQ(t.CardsLeft, 35);
         } else {
-            const int col = columnOf(c.act);
+            const int col = c.move.column;
             for (int k = 1; k <= 7; ++k) {
                 EXPECT_EQ(t.Columns[k].Count, k == col ? 4 : 5) << "column " << k;
             }

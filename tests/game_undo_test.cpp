@@ -81,6 +81,7 @@ TEST(UndoTest, FirstMoveOfAHandBringsBackTheDealtFoundationCard) {
     game::Table expected = dealt;
     expected.Score = -1;
     expected.History[2] = t.History[2];  // the undone entry stays in the array
+    expected.RedoCount = 1;              // and can be played again
     EXPECT_TRUE(sameTable(t, expected));
 }
 

@@ -36,13 +36,15 @@ std::string expectedAnswer(const std::string& text) {
     const auto parsed = game::parsePosition(text);
     const game::FairHint hint =
         game::fairHint(game::visibleOf(std::get<game::WrittenPosition>(parsed)));
-    const auto name = [](const game::HintMove& m) {
+    const auto name = [](const game::Move& m) {
         switch (m.kind) {
-            case game::HintMove::Kind::Column:
+            case game::Move::Kind::Column:
                 return std::string("column ").append(std::to_string(m.column));
-            case game::HintMove::Kind::Stock:
+            case game::Move::Kind::Stock:
                 return std::string("stock");
-            case game::HintMove::Kind::None:
+            case game::Move::Kind::None:
+            case game::Move::Kind::Undo:
+            case game::Move::Kind::Redo:
                 break;
         }
         return std::string("none");

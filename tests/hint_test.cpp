@@ -38,8 +38,8 @@ bool marked(const WindowFixture& w) {
 }
 
 // The outline the window draws for a move.
-QRect cardOf(const game::Table& t, const game::HintMove& move) {
-    if (move.kind == game::HintMove::Kind::Stock) {
+QRect cardOf(const game::Table& t, const game::Move& move) {
+    if (move.kind == game::Move::Kind::Stock) {
         return {game::stockX(t.StockCount), game::kStockY, cards::kCardWidth, cards::kCardHeight};
     }
     return {game::columnX(move.column), game::rowY(t.Columns[move.column].Count), cards::kCardWidth,
@@ -67,7 +67,7 @@ TEST(HintTest, MarksTheNextCardOfTheBestLineAndChangesNothing) {
     const bool undo = w.action("Undo1")->isEnabled();
     const std::string file = readAll(w.statsPath);
     const game::FairHint best = game::fairHint(game::visibleOf(before));
-    ASSERT_NE(best.best.kind, game::HintMove::Kind::None);
+    ASSERT_NE(best.best.kind, game::Move::Kind::None);
     double chance = 0;
     for (const game::MoveOdds& odds : best.moves) {
         chance = odds.move == best.best ? odds.chance : chance;
@@ -173,7 +173,7 @@ class HeldSearch {
         h.cancelled = limits.cancelled();
         sawCancel_.push_back(h.cancelled);
         if (!h.cancelled) {
-            h.best = game::HintMove::ofColumn(p.foundation());  // tells the positions apart
+            h.best = game::Move::ofColumn(p.foundation());  // tells the positions apart
         }
         --inside_;
         changed_.notify_all();

@@ -1,6 +1,6 @@
-// Keyboard play on the real window: every key takes the path of the press or
-// the menu command it stands for, so a game played by keys ends exactly as
-// the same game played by the mouse.
+// Keyboard play on the real window: every key names the move of the press
+// or the menu command it stands for, so a game played by keys ends exactly
+// as the same game played by the mouse.
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -22,9 +22,12 @@ void key(WindowFixture& w, int keyCode, Qt::KeyboardModifiers modifiers = Qt::No
     QTest::keyClick(w.form.get(), static_cast<Qt::Key>(keyCode), modifiers);
 }
 
-// Both windows dealt from the same clock over statistics files of their own.
+// Both windows dealt from the same clock over statistics files of their own;
+// with keysMove the keys' window shows its cards travelling, so every key
+// lands while the last move is still on its way.
 struct Pair {
-    Pair() {
+    explicit Pair(bool keysMove = false) {
+        keys.motion = keysMove;
         for (WindowFixture* w : {&mouse, &keys}) {
             w->open();
             w->waitForStart();
@@ -39,7 +42,9 @@ struct Pair {
 TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        Pair p;
+        const bool motion = seed != 1;
+        Pair p(motion);
+        int landedMidMotion = 0;
         std::mt19937 rng(seed);
         const auto uniform = [&](int lo, int hi) {
             return std::uniform_int_distribution(lo, hi)(rng);
@@ -59,12 +64,19 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
                 p.mouse.click(uniform(0, 309), uniform(191, 306));
                 const int stockKeys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_0};
                 key(p.keys, stockKeys[uniform(0, 3)]);
-            } else if (pick < 99) {
+            } else if (pick < 96) {
                 p.mouse.action("Undo1")->trigger();
                 if (uniform(0, 1) == 0) {
                     key(p.keys, Qt::Key_Z, Qt::ControlModifier);
                 } else {
                     key(p.keys, Qt::Key_Backspace);
+                }
+            } else if (pick < 99) {
+                p.mouse.action("Redo1")->trigger();
+                if (uniform(0, 1) == 0) {
+                    key(p.keys, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                } else {
+                    key(p.keys, Qt::Key_Y, Qt::ControlModifier);
                 }
             } else {
                 p.mouse.action("New1")->trigger();
@@ -75,17 +87,62 @@ TEST(KeyboardTest, AGamePlayedByKeysEndsAsTheSameGameByTheMouse) {
                 }
             }
             games += p.mouse.records().GamesPlayed() - recordedBefore;
+            landedMidMotion += p.keys.tableWidget()->moving() ? 1 : 0;
             ASSERT_TRUE(testing_support::sameTable(p.keys.table(), p.mouse.table()))
                 << "after event " << event;
             ASSERT_EQ(p.keys.label("Panel3")->text(), p.mouse.label("Panel3")->text());
             ASSERT_EQ(p.keys.action("Undo1")->isEnabled(), p.mouse.action("Undo1")->isEnabled());
+            ASSERT_EQ(p.keys.action("Redo1")->isEnabled(), p.mouse.action("Redo1")->isEnabled());
         }
         EXPECT_GE(games, 2) << "too few games ended to mean anything";
+        if (motion) {
+            EXPECT_GT(landedMidMotion, 100) << "the keys did not meet travelling cards";
+        }
         EXPECT_EQ(p.keys.dialogs.calls.size(), p.mouse.dialogs.calls.size());
         p.mouse.form->close();
         p.keys.form->close();
         EXPECT_EQ(readAll(p.keys.statsPath), readAll(p.mouse.statsPath));
     }
+}
+
+TEST(KeyboardTest, EitherRedoKeyPlaysTheUndoneCardsAgainUntilTheItemGreys) {
+    WindowFixture w(false);
+    w.open();
+    w.waitForStart();
+    w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+    const game::Table& t = w.table();
+    QAction* redo = w.action("Redo1");
+    for (int step = 0; t.UndoCount < 2 && step < 60; ++step) {
+        const int c = w.playableColumn();
+        key(w, c != 0 ? Qt::Key_0 + c : static_cast<int>(Qt::Key_Space));
+    }
+    ASSERT_EQ(t.UndoCount, 2);
+    const game::Table played = t;
+    EXPECT_FALSE(redo->isEnabled());
+
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(redo->isEnabled());
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(t.FoundationCard, played.History[played.HistoryTop - 1].Card);
+    EXPECT_TRUE(redo->isEnabled());
+    key(w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(redo->isEnabled());
+    // The table as it was played, less the two penalty points.
+    game::Table expected = played;
+    expected.Score -= 2 * game::kUndoPenalty;
+    EXPECT_TRUE(testing_support::sameTable(t, expected));
+    EXPECT_EQ(w.label("Panel3")->text(), QString::number(expected.Score));
+    // Greyed, the keys do nothing.
+    key(w, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(testing_support::sameTable(t, expected));
+
+    // A stock turn forgets the undone card.
+    key(w, Qt::Key_Backspace);
+    EXPECT_TRUE(redo->isEnabled());
+    key(w, Qt::Key_Space);
+    EXPECT_FALSE(redo->isEnabled());
 }
 
 TEST(KeyboardTest, HelpExitAndAGreyedUndoByKeys) {

@@ -34,10 +34,11 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"cards/render", {"cards"}},
     {"game", {"cards", "platform"}},
     {"records", {"platform"}},
-    {"app", {"cards", "cards/render", "game", "records", "platform"}},
+    {"flow", {"game", "records", "cards", "platform"}},
+    {"app", {"cards", "cards/render", "game", "records", "flow", "platform"}},
 };
 // Layers that build without Qt.
-const std::set<std::string> kWithoutQt = {"platform", "cards", "game", "records"};
+const std::set<std::string> kWithoutQt = {"platform", "cards", "game", "records", "flow"};
 
 // Every arrow against the design under root, as "file:line: include".
 std::vector<std::string> wrongIncludes(const fs::path& root) {

@@ -27,6 +27,8 @@ const QList<ItemKeys>& itemKeys() {
         {"HighScores1", {}},
         {"Exit1", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {"Undo1", {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)}},
+        {"Redo1",
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
         {"Help1", {QKeySequence(Qt::Key_F1)}},
         {"Column1", {QKeySequence(Qt::Key_1), QKeySequence(Qt::KeypadModifier | Qt::Key_1)}},
         {"Column7", {QKeySequence(Qt::Key_7), QKeySequence(Qt::KeypadModifier | Qt::Key_7)}},
@@ -36,6 +38,8 @@ const QList<ItemKeys>& itemKeys() {
           QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)}},
         {"Hint1", {QKeySequence(Qt::Key_H)}},
         {"Statistics1", {QKeySequence(Qt::Key_F4)}},
+        {"SelectDeal1", {QKeySequence(Qt::Key_F3)}},
+        {"RestartDeal1", {QKeySequence(Qt::CTRL | Qt::Key_R)}},
         {"FullScreen1", {QKeySequence(Qt::Key_F11)}},
     };
     return table;
@@ -61,10 +65,12 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
               (QStringList{"&Game", "Undo", "&Help", "&Play", "&View"}));
     EXPECT_EQ(captions(w.child<QMenu>("View1")->actions()), (QStringList{"&Full Screen"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
-              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics..."}));
+              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics...", "-",
+                           "Select &Deal...", "&Restart Deal"}));
     EXPECT_EQ(captions(w.child<QMenu>("Play1")->actions()),
               (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5",
-                           "Column &6", "Column &7", "-", "Turn &Stock", "Undo", "-", "&Hint"}));
+                           "Column &6", "Column &7", "-", "Turn &Stock", "Undo", "&Redo", "-",
+                           "&Hint", "-", "Card &Motion"}));
     for (const ItemKeys& c : itemKeys()) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(w.action(c.item)->shortcuts(), c.keys);
@@ -78,7 +84,8 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     QAccessibleInterface* play = QAccessible::queryAccessibleInterface(w.child<QMenu>("Play1"));
     EXPECT_EQ(play->child(8)->text(QAccessible::Accelerator), "Space");
     EXPECT_EQ(play->child(9)->text(QAccessible::Accelerator), "Ctrl+Z");
-    EXPECT_EQ(play->child(11)->text(QAccessible::Accelerator), "H");
+    EXPECT_EQ(play->child(10)->text(QAccessible::Accelerator), "Ctrl+Shift+Z");
+    EXPECT_EQ(play->child(12)->text(QAccessible::Accelerator), "H");
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(w.child<QMenu>("View1"));
     EXPECT_EQ(view->child(0)->text(QAccessible::Accelerator), "F11");
 }
@@ -89,7 +96,9 @@ TEST(MenuKeysTest, EachKeyDoesItsWorkOnce) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool playTwoFirst;  // two column cards, so a second undo would show
+        // Two column cards played first, so a second undo would show; and
+        // then both undone, so a second redo would.
+        enum { Nothing, PlayTwo, UndoTwo } first;
         std::function<int(const WindowFixture&)> count;
     };
     const auto boxes = [](const WindowFixture& w) {
@@ -97,34 +106,42 @@ TEST(MenuKeysTest, EachKeyDoesItsWorkOnce) {
     };
     const auto turned = [](const WindowFixture& w) { return 19 - w.table().StockCount; };
     const auto undone = [](const WindowFixture& w) { return -w.table().UndoCount; };
+    const auto redone = [](const WindowFixture& w) { return w.table().UndoCount; };
     const auto helped = [](const WindowFixture& w) {
         return w.form->findChild<QWidget*>("HelpPopup") != nullptr ? 1 : 0;
     };
     const auto fullScreen = [](const WindowFixture& w) { return w.form->isFullScreen() ? 1 : 0; };
     const Case cases[] = {
-        {Qt::Key_F2, Qt::NoModifier, false, boxes},
-        {Qt::Key_N, Qt::ControlModifier, false, boxes},
-        {Qt::Key_Space, Qt::NoModifier, false, turned},
-        {Qt::Key_Return, Qt::NoModifier, false, turned},
-        {Qt::Key_0, Qt::KeypadModifier, false, turned},
-        {Qt::Key_Z, Qt::ControlModifier, true, undone},
-        {Qt::Key_Backspace, Qt::NoModifier, true, undone},
-        {Qt::Key_F1, Qt::NoModifier, false, helped},
-        {Qt::Key_F11, Qt::NoModifier, false, fullScreen},
+        {Qt::Key_F2, Qt::NoModifier, Case::Nothing, boxes},
+        {Qt::Key_N, Qt::ControlModifier, Case::Nothing, boxes},
+        {Qt::Key_Space, Qt::NoModifier, Case::Nothing, turned},
+        {Qt::Key_Return, Qt::NoModifier, Case::Nothing, turned},
+        {Qt::Key_0, Qt::KeypadModifier, Case::Nothing, turned},
+        {Qt::Key_Z, Qt::ControlModifier, Case::PlayTwo, undone},
+        {Qt::Key_Backspace, Qt::NoModifier, Case::PlayTwo, undone},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Case::UndoTwo, redone},
+        {Qt::Key_Y, Qt::ControlModifier, Case::UndoTwo, redone},
+        {Qt::Key_F1, Qt::NoModifier, Case::Nothing, helped},
+        {Qt::Key_F11, Qt::NoModifier, Case::Nothing, fullScreen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         WindowFixture w;
         active(w);
         w.dialogs.boxAnswers = {app::DialogResult::No, app::DialogResult::No};
-        for (int step = 0; c.playTwoFirst && w.table().UndoCount < 2 && step < 60; ++step) {
+        const bool playTwo = c.first != Case::Nothing;
+        for (int step = 0; playTwo && w.table().UndoCount < 2 && step < 60; ++step) {
             if (const int column = w.playableColumn(); column != 0) {
                 w.click(game::columnX(column) + 20, 120);
             } else {
                 w.click(100, 250);
             }
         }
-        ASSERT_TRUE(!c.playTwoFirst || w.table().UndoCount >= 2);
+        ASSERT_TRUE(!playTwo || w.table().UndoCount >= 2);
+        if (c.first == Case::UndoTwo) {
+            w.action("Undo1")->trigger();
+            w.action("Undo1")->trigger();
+        }
         const int before = c.count(w);
         QTest::keyClick(w.form.get(), c.key, c.modifiers);
         EXPECT_EQ(c.count(w) - before, 1);

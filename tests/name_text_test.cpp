@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/name_text.h"
+#include "tests/support/box_clock.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::readAll;
@@ -98,7 +99,7 @@ TEST(NameTextTest, ControlCharactersAreLeftOutOfWhatIsShown) {
 }
 
 TEST(NameTextTest, PromptReturnsWholeCharactersOfWhatIsOfferedTypedAndPasted) {
-    app::QtDialogs dialogs;
+    app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
     std::string value = (a(254) + kGrin + a(767)).toStdString();
     QString offered;
     // Never hang the run on a prompt left open by a failure.

@@ -147,12 +147,12 @@ TEST(NoticeTest, ClearedHandShowsItsBonusUntilTheNextPress) {
     WindowFixture w;
     const game::Solution best = game::solve(w.table());
     ASSERT_EQ(best.verdict, game::Solution::Verdict::Clearable);
-    for (const int move : best.line) {
+    for (const game::Move& move : best.line) {
         ASSERT_TRUE(heading(w).isEmpty());
-        if (move == 0) {
+        if (move == game::Move::stock()) {
             w.click(100, 250);
         } else {
-            w.click(game::columnX(move) + 20, 120);
+            w.click(game::columnX(move.column) + 20, 120);
         }
     }
     ASSERT_EQ(w.table().CardsLeft, 35) << "a new hand is dealt";

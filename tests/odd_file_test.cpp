@@ -59,8 +59,7 @@ void playOneGame(const std::string& path, const std::string& expectedReason) {
     testing_support::ScriptedRecordsHost host;
     records::Records records(host, path);
     records.FormCreate();
-    host.answer("ada");
-    ASSERT_EQ(records.SignIn(), records::SignInOutcome::SignedIn);
+    records.SignIn("ada");
     EXPECT_EQ(records.HighScore(), 0) << "an odd file reads as empty";
     EXPECT_EQ(records.GamesPlayed(), 0);
     records.RecordGame(30);

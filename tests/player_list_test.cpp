@@ -97,8 +97,7 @@ TEST(PlayerListTest, EachAverageIsTheOneTheSignInShows) {
         SCOPED_TRACE(player.name);
         testing_support::ScriptedRecordsHost host;
         records::Records signedIn(host, path);
-        host.answer(player.name);
-        ASSERT_EQ(signedIn.SignIn(), records::SignInOutcome::SignedIn);
+        signedIn.SignIn(player.name);
         EXPECT_EQ(signedIn.GamesPlayed(), player.games);
         EXPECT_EQ(signedIn.TotalScore(), player.total);
         // The box starts with "0" and keeps it when the player has no games.

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,30 +24,63 @@ namespace fs = std::filesystem;
 using records::averageText;
 using records::upperAscii;
 using Texts = std::vector<std::string>;
-constexpr auto kSignedIn = records::SignInOutcome::SignedIn;
-constexpr auto kCancelled = records::SignInOutcome::Cancelled;
 
-// One run of the program, as the window runs the records: a cancelled prompt
-// closes it, and its close writes the records.
+enum class SignInOutcome { SignedIn, Cancelled };
+constexpr auto kSignedIn = SignInOutcome::SignedIn;
+constexpr auto kCancelled = SignInOutcome::Cancelled;
+
+// One run of the program, as the window runs the records: the names the
+// player types are queued beforehand, a cancelled prompt closes the program,
+// and its close writes the records.
 struct Session {
     explicit Session(const std::string& path) : records(host, path) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    records::SignInOutcome signIn() { return closedIfCancelled(records.SignIn()); }
-    records::SignInOutcome changeUser() { return closedIfCancelled(records.HighScores1Click()); }
+    void answer(std::string text) { typed.emplace_back(std::move(text)); }
+    void cancel() { typed.emplace_back(std::nullopt); }
 
-    records::SignInOutcome closedIfCancelled(records::SignInOutcome outcome) {
-        if (outcome == records::SignInOutcome::Cancelled) {
-            ++closes;
-            records.FormClose();
+    SignInOutcome signIn() {
+        const std::optional<std::string> name = prompt();
+        if (!name) {
+            records.SignInCancelled();
+            return closed();
         }
-        return outcome;
+        records.SignIn(*name);
+        return SignInOutcome::SignedIn;
+    }
+    SignInOutcome changeUser() {
+        const std::optional<std::string> name = prompt();
+        if (!name) {
+            records.ChangeUserCancelled();
+            return closed();
+        }
+        records.HighScores1Click(*name);
+        return SignInOutcome::SignedIn;
     }
 
     int closes = 0;
+    std::vector<std::string> prompts;  // the name each prompt offered
     testing_support::ScriptedRecordsHost host;
     records::Records records;
+
+  private:
+    std::optional<std::string> prompt() {
+        prompts.push_back(records.UserName());
+        if (typed.empty()) {
+            ADD_FAILURE() << "unexpected name prompt";
+            return std::nullopt;
+        }
+        std::optional<std::string> name = typed.front();
+        typed.pop_front();
+        return name;
+    }
+    SignInOutcome closed() {
+        ++closes;
+        records.FormClose();
+        return SignInOutcome::Cancelled;
+    }
+    std::deque<std::optional<std::string>> typed;
 };
 
 using testing_support::readAll;
@@ -98,10 +133,10 @@ TEST_F(RecordsTest, FirstStartWithoutFileSignsInAndCloseCreatesTheKeys) {
     {
         Session s(path_);
         s.records.FormCreate();
-        s.host.answer("ada");
+        s.answer("ada");
         ASSERT_EQ(s.signIn(), kSignedIn);
 
-        EXPECT_EQ(s.host.prompts, Texts{""});
+        EXPECT_EQ(s.prompts, Texts{""});
         EXPECT_EQ(s.records.UserName(), "ADA");
         EXPECT_EQ(s.host.captions, Texts{"Brindlow - ADA"});
         EXPECT_TRUE(s.host.averages.empty());
@@ -119,9 +154,9 @@ TEST_F(RecordsTest, FirstStartWithoutFileSignsInAndCloseCreatesTheKeys) {
 
     Session next(path_);
     next.records.FormCreate();
-    next.host.answer("ada");
+    next.answer("ada");
     ASSERT_EQ(next.signIn(), kSignedIn);
-    EXPECT_EQ(next.host.prompts, Texts{"ADA"});
+    EXPECT_EQ(next.prompts, Texts{"ADA"});
 }
 
 TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
@@ -146,7 +181,7 @@ TEST_F(RecordsTest, OnlyAStrictlyHigherScoreIsANewHighScore) {
             writeAll(path_, c.file);
         }
         Session s(path_);
-        s.host.answer("ada");
+        s.answer("ada");
         ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.RecordGame(c.score), c.beaten);
 
@@ -209,7 +244,7 @@ TEST_F(RecordsTest, SignInShowsTheAverageOnlyWhenThereAreGames) {
         SCOPED_TRACE(c.playerSection);
         writeAll(path_, c.playerSection);
         Session s(path_);
-        s.host.answer("ada");
+        s.answer("ada");
         ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.host.averages, c.atSignIn);
 
@@ -236,7 +271,7 @@ TEST_F(RecordsTest, CountersStopAtTheLimitsAndRecordingWritesNothing) {
         writeAll(path_, std::string("[game]\nhigh=50\nname=BOB\n[ADA]\n") + c.counts);
         const std::string before = readAll(path_);
         Session s(path_);
-        s.host.answer("ada");
+        s.answer("ada");
         ASSERT_EQ(s.signIn(), kSignedIn);
 
         s.records.RecordGame(c.score);
@@ -261,7 +296,7 @@ TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded)
     writeAll(path_, "[ADA]\ngames=3\ntotal=30\n[ÉMILE]\ngames=5\ntotal=50\n");
     {
         Session s(path_);
-        s.host.answer("aDa");
+        s.answer("aDa");
         ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.UserName(), "ADA");
         EXPECT_EQ(s.records.GamesPlayed(), 3);
@@ -269,7 +304,7 @@ TEST_F(RecordsTest, NamesDifferingInAsciiCaseAreOnePlayerButAccentsAreNotFolded)
     }
     {
         Session s(path_);
-        s.host.answer("émile");
+        s.answer("émile");
         ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.UserName(), "éMILE");
         EXPECT_EQ(s.host.captions, Texts{"Brindlow - éMILE"});
@@ -289,11 +324,11 @@ TEST_F(RecordsTest, CancelledStartUpWritesOnlyAnEmptyUser) {
     writeAll(path_, original);
     Session s(path_);
     s.records.FormCreate();
-    s.host.cancel();
+    s.cancel();
 
     EXPECT_EQ(s.signIn(), kCancelled);
 
-    EXPECT_EQ(s.host.prompts, Texts{"ADA"});
+    EXPECT_EQ(s.prompts, Texts{"ADA"});
     EXPECT_EQ(s.records.UserName(), "");
     EXPECT_EQ(s.closes, 1);
     EXPECT_TRUE(s.host.captions.empty());
@@ -308,14 +343,14 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
     {
         Session s(path_);
         s.records.FormCreate();
-        s.host.answer("ada");
+        s.answer("ada");
         ASSERT_EQ(s.signIn(), kSignedIn);
         s.records.RecordGame(60);
-        s.host.cancel();
+        s.cancel();
 
         s.changeUser();
 
-        EXPECT_EQ(s.host.prompts.back(), "ADA");
+        EXPECT_EQ(s.prompts.back(), "ADA");
         EXPECT_EQ(s.records.UserName(), "Nameless");
         EXPECT_EQ(s.closes, 1);
         EXPECT_EQ(s.host.captions.size(), 1u);
@@ -330,9 +365,9 @@ TEST_F(RecordsTest, CancelledChangeUserFilesCountsUnderTheSignedInPlayer) {
 
     Session next(path_);
     next.records.FormCreate();
-    next.host.answer("Nameless");
+    next.answer("Nameless");
     ASSERT_EQ(next.signIn(), kSignedIn);
-    EXPECT_EQ(next.host.prompts, Texts{"Nameless"});
+    EXPECT_EQ(next.prompts, Texts{"Nameless"});
     EXPECT_EQ(next.host.captions, Texts{"Brindlow - NAMELESS"});
     EXPECT_EQ(next.records.GamesPlayed(), 0);
 }
@@ -343,16 +378,16 @@ TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
              "[BOB]\ngames=4\ntotal=40\n");
     Session s(path_);
     s.records.FormCreate();
-    s.host.answer("ada");
+    s.answer("ada");
     ASSERT_EQ(s.signIn(), kSignedIn);
     s.records.RecordGame(60);
     const Texts panel5 = s.host.highScores;
     const Texts label4 = s.host.highLabels;
-    s.host.answer("Bob");
+    s.answer("Bob");
 
     s.changeUser();
 
-    EXPECT_EQ(s.host.prompts.back(), "ADA");
+    EXPECT_EQ(s.prompts.back(), "ADA");
     EXPECT_EQ(stored("ADA", "games"), "3");
     EXPECT_EQ(stored("ADA", "total"), "70");
     EXPECT_EQ(stored("game", "high"), "60");
@@ -379,9 +414,9 @@ TEST_F(RecordsTest, ChangeUserSavesTheOutgoingPlayerAndReadsTheNewOne) {
 TEST_F(RecordsTest, ChangeUserToAPlayerWithoutGamesShowsAZeroAverage) {
     writeAll(path_, "[ADA]\ngames=2\ntotal=10\n");
     Session s(path_);
-    s.host.answer("ada");
+    s.answer("ada");
     ASSERT_EQ(s.signIn(), kSignedIn);
-    s.host.answer("newcomer");
+    s.answer("newcomer");
 
     s.changeUser();
 
@@ -400,7 +435,7 @@ TEST_F(RecordsTest, StoredIntegersAreReadByTheProfileRules) {
         const std::string v = c.text;
         writeAll(path_, "[game]\nhigh=" + v + "\n[ADA]\ngames=" + v + "\ntotal=" + v + "\n");
         Session s(path_);
-        s.host.answer("ada");
+        s.answer("ada");
         ASSERT_EQ(s.signIn(), kSignedIn);
         EXPECT_EQ(s.records.HighScore(), c.value);
         EXPECT_EQ(s.records.GamesPlayed(), c.value);
@@ -411,7 +446,7 @@ TEST_F(RecordsTest, StoredIntegersAreReadByTheProfileRules) {
 TEST_F(RecordsTest, FailedWriteAtCloseThrowsAndALaterCloseWritesEverything) {
     const std::string path = unusablePath();
     Session s(path);
-    s.host.answer("ada");
+    s.answer("ada");
     ASSERT_EQ(s.signIn(), kSignedIn);
     s.records.RecordGame(7);
 
@@ -434,10 +469,10 @@ TEST_F(RecordsTest, FailedWriteAtCloseThrowsAndALaterCloseWritesEverything) {
 TEST_F(RecordsTest, FailedSaveAtChangeUserKeepsTheOutgoingPlayerSignedIn) {
     const std::string path = unusablePath();
     Session s(path);
-    s.host.answer("ada");
+    s.answer("ada");
     ASSERT_EQ(s.signIn(), kSignedIn);
     s.records.RecordGame(7);
-    s.host.answer("bob");
+    s.answer("bob");
 
     EXPECT_THROW(s.changeUser(), platform::IniWriteError);
 
@@ -482,7 +517,7 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
         const std::string upper = upperAscii(c.name);
         {
             Session s(path_);
-            s.host.answer(c.name);
+            s.answer(c.name);
             ASSERT_EQ(s.signIn(), kSignedIn);
             EXPECT_EQ(s.host.captions, Texts{"Brindlow - " + upper});
             EXPECT_EQ(s.records.GamesPlayed(), 0);
@@ -495,7 +530,7 @@ TEST_F(RecordsTest, OddNamesRoundTripWithoutTouchingOtherRecords) {
             if (c.offeredAsTyped) {
                 EXPECT_EQ(s.records.UserName(), upper);
             }
-            s.host.answer(c.name);
+            s.answer(c.name);
             ASSERT_EQ(s.signIn(), kSignedIn);
             EXPECT_EQ(s.records.GamesPlayed(), 1);
             EXPECT_EQ(s.records.TotalScore(), 3);
@@ -511,7 +546,7 @@ TEST_F(RecordsTest, LineBreaksAndNulInANameNeverAddALine) {
     auto playOnce = [this](const std::string& name) {
         writeAll(path_, kOthers);
         Session s(path_);
-        s.host.answer(name);
+        s.answer(name);
         EXPECT_EQ(s.signIn(), kSignedIn);
         s.records.RecordGame(3);
         s.records.FormClose();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/dialogs.h"
+#include "tests/support/box_clock.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(SaveBoxTest, OffersRetryQuitAndCancel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::QtDialogs dialogs;
+        app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
         whenTheBoxOpens([&c](QMessageBox* box) {
             EXPECT_EQ(box->text().toStdString(), kMessage);
             EXPECT_EQ(box->windowTitle(), "Brindlow");

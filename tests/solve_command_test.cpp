@@ -42,8 +42,8 @@ std::string expectedLine(std::uint32_t seed) {
     } else {
         line += " blocked points " + std::to_string(s.points) + " line";
     }
-    for (const int m : s.line) {
-        line.append(" ").append(m == 0 ? "S" : std::to_string(m));
+    for (const game::Move& m : s.line) {
+        line.append(" ").append(m == game::Move::stock() ? "S" : std::to_string(m.column));
     }
     return line;
 }

@@ -1,5 +1,5 @@
-// Every line the solver gives, played through the real game with presses on
-// the table, is legal and scores exactly what the solver claims: for first
+// Every line the solver gives, played through the real game move by move, is
+// legal and scores exactly what the solver claims: for first
 // hands of many seeds and for positions reached by random play.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 namespace {
 
+using game::Move;
 using game::Outcome;
 using game::Solution;
 using testing_support::GameFixture;
@@ -22,34 +23,31 @@ platform::Clock clockAt(std::uint32_t seed) {
         static_cast<int>(seed / 1000 % 60), static_cast<int>(seed % 1000));
 }
 
-Outcome press(GameFixture& f, int move) {
-    return move == 0 ? f.game.FormMouseDown(240, 200)
-                     : f.game.FormMouseDown(game::columnX(move) + 30, 100);
-}
-
-// Solves the game's table as it stands and plays the line through presses.
+// Solves the game's table as it stands and plays its line.
 void expectLinePlaysAsClaimed(GameFixture& f) {
     const game::Table before = f.game.table();
     const Solution s = game::solve(before);
     ASSERT_NE(s.verdict, Solution::Verdict::Unknown);
     std::int32_t columnPoints = 0;
     for (std::size_t i = 0; i < s.line.size(); ++i) {
-        const int move = s.line[i];
+        const Move move = s.line[i];
+        const bool turn = move == Move::stock();
         const bool last = i + 1 == s.line.size();
-        if (move != 0) {
-            const auto& col = f.game.table().Columns[move];
+        if (!turn) {
+            ASSERT_EQ(move.kind, Move::Kind::Column);
+            const auto& col = f.game.table().Columns[move.column];
             ASSERT_GT(col.Count, 0);
             columnPoints += f.store.GetUser2(col.Cards[col.Count]);
         }
         if (s.verdict == Solution::Verdict::Clearable && last) {
             ASSERT_EQ(f.game.table().StockCount, s.stockLeft);
         }
-        const Outcome outcome = press(f, move);
-        const Outcome expected = move == 0 ? Outcome::Turned
+        const Outcome outcome = f.game.apply(move);
+        const Outcome expected = turn ? Outcome::Turned
                                  : s.verdict == Solution::Verdict::Clearable && last
                                      ? Outcome::HandCleared
                                      : Outcome::Played;
-        ASSERT_EQ(outcome, expected) << "move " << i << " (" << move << ")";
+        ASSERT_EQ(outcome, expected) << "move " << i << " (column " << move.column << ")";
     }
     const std::int32_t gained = f.game.table().Score - before.Score;
     if (s.verdict == Solution::Verdict::Clearable) {
@@ -87,14 +85,14 @@ TEST(SolverReplayTest, PositionsAfterRandomPlayPlayAsClaimed) {
         SCOPED_TRACE(seed);
         GameFixture f(clockAt(seed));
         f.game.startFirstDeal();
-        // Random presses that neither clear the hand nor end the game.
+        // Random moves that neither clear the hand nor end the game.
         const int moves = std::uniform_int_distribution<int>(1, 30)(rng);
         for (int m = 0; m < moves; ++m) {
             const int move = std::uniform_int_distribution<int>(0, 7)(rng);
             if (f.game.table().CardsLeft == 1 || (move == 0 && f.game.table().StockCount == 0)) {
                 continue;
             }
-            press(f, move);
+            f.game.apply(move == 0 ? Move::stock() : Move::ofColumn(move));
         }
         expectLinePlaysAsClaimed(f);
     }

@@ -83,16 +83,18 @@ struct Replayed {
 };
 
 // Plays line on a copy of the position by the rules' predicates alone.
-Replayed replay(Table t, const std::vector<int>& line) {
+Replayed replay(Table t, const std::vector<game::Move>& line) {
     Replayed r;
     int left = 0;
     for (int c = 1; c <= 7; ++c) {
         left += t.Columns[c].Count;
     }
     r.cleared = left == 0;
-    for (const int move : line) {
-        const bool turn = move == 0 && t.StockCount > 0;
-        const bool play = move >= 1 && move <= 7 && t.Columns[move].Count > 0 &&
+    for (const game::Move& m : line) {
+        const int move = m.column;
+        const bool turn = m == game::Move::stock() && t.StockCount > 0;
+        const bool play = m.kind == game::Move::Kind::Column && move >= 1 && move <= 7 &&
+                          t.Columns[move].Count > 0 &&
                           game::canPlay(valueOf(t.Columns[move].Cards[t.Columns[move].Count]),
                                         valueOf(t.FoundationCard));
         // Nothing follows a clear.

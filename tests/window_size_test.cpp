@@ -139,9 +139,8 @@ TEST(WindowSizeTest, APressFindsTheTablePointItStandsOver) {
                       fit.toWidget(QPoint(left, 100)));
     EXPECT_EQ(w.table().CardsLeft, cardsLeft - 1);
     EXPECT_EQ(w.table().History[w.table().HistoryTop].Column, c);
-    const game::Point stock = game::stockPressPoint();
     QTest::mouseClick(w.tableWidget(), Qt::LeftButton, Qt::NoModifier,
-                      fit.toWidget(QPoint(stock.x, stock.y)));
+                      fit.toWidget(QPoint(100, 250)));
     EXPECT_EQ(w.table().StockCount, 18);
 }
 

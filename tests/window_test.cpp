@@ -45,7 +45,8 @@ TEST(WindowTest, LayoutMenuAndStatusBarAsDesigned) {
     EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
               (QStringList{"&Game", "Undo", "&Help", "&Play", "&View"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
-              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics..."}));
+              (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics...", "-",
+                           "Select &Deal...", "&Restart Deal"}));
     EXPECT_EQ(w.action("Undo1")->menu(), nullptr);
     EXPECT_EQ(w.action("Help1")->menu(), nullptr);
     EXPECT_FALSE(w.action("Undo1")->isEnabled());

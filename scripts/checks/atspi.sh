@@ -2,11 +2,11 @@
 # What a screen reader hears, on a real accessibility bus: a private session
 # bus, the accessibility bus and its registry, the game under a private Xvfb
 # with a private configuration folder, and a listener that plays the deal's
-# best line by keys (1-7, Space, Backspace, H) and checks that every play,
-# stock turn, undo, cleared hand, blocked game and hint answer is spoken: a
-# change of the focused table's description (whose words the bus leaves to
-# be read back) and a notification that shows with the same words. The
-# clock stands still at midnight, so the deal is known.
+# best line by keys (1-7, Space, Backspace, Ctrl+Y, H) and checks that every
+# play, stock turn, undo, redo, cleared hand, blocked game and hint answer is
+# spoken: a change of the focused table's description (whose words the bus
+# leaves to be read back) and a notification that shows with the same words.
+# The clock stands still at midnight, so the deal is known.
 #   BRINDLOW_BUILD_DIR=build bash scripts/checks/atspi.sh
 set -euo pipefail
 
@@ -88,4 +88,4 @@ if ! /usr/bin/python3 "$here/scripts/checks/atspi_drive.py" "$game_pid" $line; t
     tail -20 "$work/game.log" >&2
     exit 1
 fi
-echo "atspi: every play, turn, undo, cleared hand, blocked game and hint was spoken"
+echo "atspi: every play, turn, undo, redo, cleared hand, blocked game and hint was spoken"

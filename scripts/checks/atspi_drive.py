@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Plays the game by keys as a screen reader's user would, listening on the
-accessibility bus: every play, stock turn, undo, cleared hand, blocked game
-and hint answer must arrive as events a screen reader speaks, with the right
-words: a change of the focused table's description, and a notification that
-shows.
+accessibility bus: every play, stock turn, undo, redo, cleared hand, blocked
+game and hint answer must arrive as events a screen reader speaks, with the
+right words: a change of the focused table's description, and a notification
+that shows.
 
     atspi_drive.py GAME_PID LINE...    LINE: the best line of the deal, as
                                        `brindlow --solve` prints it
@@ -113,6 +113,8 @@ def main():
 
     # The name prompt, then the table with the focus.
     wait_for(lambda: find(app, lambda n: n.getRoleName() == "text"), "the name prompt")
+    # A box takes no key in its first moment.
+    time.sleep(0.5)
     subprocess.run(["xdotool", "type", "--delay", "20", "Listener"], check=True)
     key("Return")
     table = wait_for(lambda: find(app, lambda n: n.name == "Table"), "the table")
@@ -121,7 +123,8 @@ def main():
     # hold its focus a moment longer than the table takes Qt's.
     wait_for(lambda: x_focus_name().startswith("Brindlow - "), "the keyboard at the game's window")
 
-    # The deal's best line, move by move, with an Undo and the hint at the start.
+    # The deal's best line, move by move, with an Undo, a Redo and the hint at
+    # the start.
     card = r"(Ace|Two|Three|Four|Five|Six|Seven|Eight|Nine|Ten|Jack|Queen|King) of \w+|Joker"
     stock = 19
     for i, move in enumerate(line):
@@ -137,6 +140,12 @@ def main():
                 mark = len(heard)
                 key("BackSpace")
                 name = played.split(" to the foundation")[0]
+                said(r"^%s back to column %s; score -?\d+$" % (re.escape(name), move), mark, "undo")
+                mark = len(heard)
+                key("ctrl+y")
+                said(r"^Redo: %s to the foundation; score -?\d+$" % re.escape(name), mark, "redo")
+                mark = len(heard)
+                key("BackSpace")
                 said(r"^%s back to column %s; score -?\d+$" % (re.escape(name), move), mark, "undo")
                 mark = len(heard)
                 key("h")

@@ -111,9 +111,6 @@ inline void shrinkStock(GameFixture& f, int count) {
 inline void settle(GameFixture& f, std::int32_t score) {
     f.game.arrange().Score = score;
     f.host.scores.clear();
-    f.questions.clear();
-    f.recorded.clear();
-    f.events.clear();
 }
 
 // Field-by-field equality; the table has no operator== of its own.
@@ -130,8 +127,9 @@ inline bool sameTable(const game::Table& a, const game::Table& b) {
     }
     return a.Deck == b.Deck && a.Stock == b.Stock && a.StockCount == b.StockCount &&
            a.FoundationCard == b.FoundationCard && a.CardsLeft == b.CardsLeft &&
-           a.HistoryTop == b.HistoryTop && a.UndoCount == b.UndoCount && a.Score == b.Score &&
-           a.KeepScore == b.KeepScore && a.PickingUp == b.PickingUp;
+           a.HistoryTop == b.HistoryTop && a.UndoCount == b.UndoCount &&
+           a.RedoCount == b.RedoCount && a.Score == b.Score && a.KeepScore == b.KeepScore &&
+           a.PickingUp == b.PickingUp;
 }
 
 // The first way the table, the store and the host disagree, or "" when they
@@ -184,6 +182,25 @@ inline std::string tableProblems(const GameFixture& f) {
     }
     if (f.host.undoEnabled != (t.UndoCount > 0)) {
         return fail("Undo enabled ", f.host.undoEnabled, " with UndoCount ", t.UndoCount);
+    }
+    if (t.RedoCount < 0 || t.HistoryTop + t.RedoCount > game::kDeckSize) {
+        return fail("RedoCount ", t.RedoCount, " with HistoryTop ", t.HistoryTop);
+    }
+    // Played again newest undone first, each redo entry is the bottom card
+    // of its column once the entries before it are played.
+    std::array<int, game::kColumnCount + 1> redoRow{};
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        redoRow[c] = t.Columns[c].Count;
+    }
+    for (int i = t.HistoryTop + 1; i <= t.HistoryTop + t.RedoCount; ++i) {
+        const game::MoveRecord& m = t.History[i];
+        if (m.Column < 1 || m.Column > game::kColumnCount || redoRow[m.Column] < 1 ||
+            t.Columns[m.Column].Cards[redoRow[m.Column]--] != m.Card) {
+            return fail("redo entry History[", i, "] card ", m.Card, " from column ", m.Column);
+        }
+    }
+    if (f.host.redoEnabled != (t.RedoCount > 0)) {
+        return fail("Redo enabled ", f.host.redoEnabled, " with RedoCount ", t.RedoCount);
     }
     if (t.KeepScore || t.PickingUp) {
         return fail("KeepScore ", t.KeepScore, " PickingUp ", t.PickingUp);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -14,7 +15,8 @@ namespace testing_support {
 class ScriptedDialogs : public app::Dialogs {
   public:
     struct Call {
-        std::string kind;  // "MessageDlg", "MessageDlgPos", "InputQuery", "Error", "FailedSave"
+        // "MessageDlg", "MessageDlgPos", "InputQuery", "SelectDeal", "Error", "FailedSave"
+        std::string kind;
         std::string text;
         int x = 0;
         int y = 0;
@@ -22,9 +24,10 @@ class ScriptedDialogs : public app::Dialogs {
     };
 
     std::vector<Call> calls;
-    std::deque<app::DialogResult> boxAnswers;       // default: Yes / OK
-    std::deque<std::optional<std::string>> names;   // nullopt = Cancel; default: "Tester"
-    std::deque<app::FailedSaveChoice> saveChoices;  // default: Stay
+    std::deque<app::DialogResult> boxAnswers;        // default: Yes / OK
+    std::deque<std::optional<std::string>> names;    // nullopt = Cancel; default: "Tester"
+    std::deque<app::FailedSaveChoice> saveChoices;   // default: Stay
+    std::deque<std::optional<std::uint32_t>> deals;  // nullopt = Cancel; default: Cancel
     bool abandoned = false;
     // Runs inside AskAfterFailedSave before it answers.
     std::function<void()> whileAskingAfterFailedSave;
@@ -56,6 +59,18 @@ class ScriptedDialogs : public app::Dialogs {
             return false;
         }
         value = *name;
+        return true;
+    }
+    bool SelectDeal(std::uint32_t last, std::uint32_t& deal) override {
+        calls.push_back({"SelectDeal", std::to_string(last), 0, 0, std::to_string(deal)});
+        if (deals.empty() || !deals.front()) {
+            if (!deals.empty()) {
+                deals.pop_front();
+            }
+            return false;
+        }
+        deal = *deals.front();
+        deals.pop_front();
         return true;
     }
     void ShowError(const std::string& message) override {

@@ -19,6 +19,7 @@ namespace app {
 struct FormProbe {
     static game::Game& game(TForm1& form) { return *form.game_; }
     static records::Records& records(TForm1& form) { return *form.records_; }
+    static flow::GameFlow& flow(TForm1& form) { return *form.flow_; }
     static TableWidget* table(const TForm1& form) { return form.table_; }
     static int closeRuns(const TForm1& form) { return form.closeRuns_; }
     static bool startupRan(const TForm1& form) { return form.startupRan_; }
@@ -66,7 +67,7 @@ struct WindowFixture {
     void open() {
         form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
                                                            [this] { return dealTime; }, writeOps,
-                                                           settingsPath});
+                                                           firstDeal, motion, settingsPath});
         form->show();
     }
 
@@ -92,6 +93,7 @@ struct WindowFixture {
 
     game::Game& game() const { return app::FormProbe::game(*form); }
     records::Records& records() const { return app::FormProbe::records(*form); }
+    flow::GameFlow& flow() const { return app::FormProbe::flow(*form); }
     app::TableWidget* tableWidget() const { return app::FormProbe::table(*form); }
     int closeRuns() const { return app::FormProbe::closeRuns(*form); }
     bool startupRan() const { return app::FormProbe::startupRan(*form); }
@@ -109,6 +111,10 @@ struct WindowFixture {
 
     // The clock every shuffle reads; set before open().
     platform::TimeOfDay dealTime{0, 0, 0, 0};
+    // The deal chosen on the command line; set before open().
+    std::optional<std::uint32_t> firstDeal;
+    // Whether cards travel; tests of the table's pixels want them still.
+    std::optional<bool> motion = false;
     TempDir dir;
     std::string statsPath;
     std::string helpPath;

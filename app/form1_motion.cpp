@@ -1,0 +1,55 @@
+// Play > Card Motion: whether cards travel on the table, on unless the
+// player or the desktop asks for less motion.
+#include <QAction>
+#include <QMenu>
+#include <filesystem>
+
+#include "app/desktop_motion.h"
+#include "app/form1.h"
+#include "app/table_motion.h"
+#include "app/table_widget.h"
+
+namespace app {
+
+void TForm1::buildMotion() {
+    Play1->addSeparator();
+    Motion1 = Play1->addAction("Card &Motion");
+    Motion1->setObjectName("Motion1");
+    Motion1->setCheckable(true);
+    bool on = true;
+    if (deps_.motion) {
+        on = *deps_.motion;
+    } else {
+        // The statistics live in <config>/brindlow/, the toolkits' settings
+        // in <config>/ itself.
+        const std::filesystem::path config =
+            std::filesystem::path(deps_.statisticsPath).parent_path().parent_path();
+        on = !settingsFilesAskLessMotion(config.string());
+        askGnomeAboutMotion(this, [this](bool lessMotion) {
+            if (lessMotion) {
+                Motion1->setChecked(false);
+            }
+        });
+    }
+    Motion1->setChecked(on);
+    table_->setMotionEnabled(on);
+    connect(Motion1, &QAction::toggled, this,
+            [this](bool enabled) { table_->setMotionEnabled(enabled); });
+}
+
+void TForm1::showMotion(game::Outcome outcome) {
+    if (moveFrom_) {
+        table_->startMotion(flightsFor(outcome, *moveFrom_, game_->table()));
+        moveFrom_.reset();
+    }
+}
+
+void TForm1::showDealMotion() {
+    // The program's first deal shows at once: the player waits on it.
+    if (dealtOnce_) {
+        table_->startMotion(dealFlights(game_->table()));
+    }
+    dealtOnce_ = true;
+}
+
+}  // namespace app

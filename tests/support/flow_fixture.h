@@ -1,0 +1,105 @@
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "flow/game_flow.h"
+#include "platform/ini_file.h"
+#include "records/records.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/scripted_records_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+// The window's side of the flow: boxes answered from a queue (Yes when it is
+// empty), and everything the flow asked or told kept in order. Each box
+// notes how many games the statistics file held when it opened.
+class ScriptedFlowHost : public flow::FlowHost {
+  public:
+    std::deque<flow::Answer> answers;
+    std::deque<std::string> names;  // typed at the name prompt; empty: Cancel
+    std::vector<std::string> events;
+    int closes = 0;
+    bool ended = false;
+    // Games stored in the file, read at each box.
+    std::function<int()> storedGames = [] { return 0; };
+    // Runs inside the next box, as a signal arriving while it is open would.
+    std::function<void()> duringBox;
+
+    bool promptName(std::string& name) override {
+        events.push_back("prompt " + name);
+        boxOpen();
+        if (names.empty()) {
+            return false;
+        }
+        name = names.front();
+        names.pop_front();
+        return true;
+    }
+    flow::Answer ask(const std::string& message) override {
+        events.push_back(message + " [saved " + std::to_string(storedGames()) + "]");
+        boxOpen();
+        if (answers.empty()) {
+            return flow::Answer::Yes;
+        }
+        const flow::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void congratulate(bool atWindow) override {
+        events.push_back(std::string("congratulate ") + (atWindow ? "at window" : "centred") +
+                         " [saved " + std::to_string(storedGames()) + "]");
+        boxOpen();
+    }
+    void reportSaveFailure(const std::exception& error) override {
+        events.push_back(std::string("error ") + error.what());
+    }
+    void closeProgram() override {
+        ++closes;
+        ended = true;
+        events.push_back("close");
+    }
+    bool ending() const override { return ended; }
+    void moved(game::Outcome, cards::CardId, int, int) override {}
+    void newGameDealt() override { events.push_back("dealt"); }
+
+  private:
+    void boxOpen() {
+        if (duringBox) {
+            auto run = std::move(duringBox);
+            duringBox = nullptr;
+            run();
+        }
+    }
+};
+
+// A game, its records on a file of their own with one player signed in, and
+// the real flow between them and a scripted window.
+struct FlowFixture : GameFixture {
+    explicit FlowFixture(platform::Clock clock = fixedClock(0, 0, 0, 0))
+        : GameFixture(std::move(clock)),
+          path(dir.file("brindlow.ini")),
+          records(recordsHost, path),
+          flow(game, records, window) {
+        records.SignIn(kPlayer);
+        window.storedGames = [this] {
+            return platform::IniFile(path).ReadInteger(kPlayer, "games", 0);
+        };
+    }
+
+    game::Outcome press(int x, int y) { return flow.play(game::interpret(x, y)); }
+    void newGame() { flow.newGame(); }
+
+    static constexpr const char* kPlayer = "TESTER";
+    TempDir dir;
+    std::string path;
+    ScriptedRecordsHost recordsHost;
+    records::Records records;
+    ScriptedFlowHost window;
+    flow::GameFlow flow;
+};
+
+}  // namespace testing_support
