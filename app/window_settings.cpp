@@ -1,10 +1,10 @@
 #include "app/window_settings.h"
 
-#include <unistd.h>
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QList>
+
+#include "platform/file_store.h"
+#include "platform/write_ops.h"
 
 namespace app {
 
@@ -29,10 +29,6 @@ bool flagOf(const QByteArray& value) {
     return value == "1" || value.compare("true", Qt::CaseInsensitive) == 0;
 }
 
-QString localPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 }  // namespace
 
 std::string windowSettingsPath(const std::string& statisticsPath) {
@@ -45,15 +41,17 @@ std::string windowSettingsPath(const std::string& statisticsPath) {
 
 WindowSettings readWindowSettings(const std::string& path) {
     WindowSettings settings;
-    QFile file(localPath(path));
-    // A fifo or a device would block the start, or never end.
-    if (path.empty() || !QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (path.empty()) {
         return settings;
     }
-    const QByteArray text = file.read(kMaxWindowSettingsBytes + 1);
-    if (text.size() > kMaxWindowSettingsBytes) {
+    // Read as the statistics file is: never blocking on a fifo or a device,
+    // never following a link another user could have planted.
+    const platform::LoadedFile file = platform::loadFile(path, platform::realWriteOps());
+    if (file.result != platform::LoadResult::Loaded ||
+        file.bytes.size() > static_cast<std::size_t>(kMaxWindowSettingsBytes)) {
         return settings;
     }
+    const QByteArray text = QByteArray::fromStdString(file.bytes);
     int width = 0;
     int height = 0;
     for (const QByteArray& rawLine : text.split('\n')) {
@@ -84,16 +82,6 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
     if (path.empty()) {
         return false;
     }
-    const QString target = localPath(path);
-    // The statistics file's save makes the folder, owned as that file must
-    // be; this one only writes into the folder of whoever runs the game, and
-    // never through a link: root with another user's home writes nothing
-    // where that user could have pointed it elsewhere.
-    const QFileInfo folder(QFileInfo(target).absolutePath());
-    if (!folder.isDir() || QFileInfo(folder.canonicalFilePath()).ownerId() != ::geteuid() ||
-        QFileInfo(target).isSymLink()) {
-        return false;
-    }
     QByteArray text = kSection + '\n';
     if (settings.size.isValid()) {
         text += kWidth + '=' + QByteArray::number(settings.size.width()) + '\n';
@@ -101,18 +89,23 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
     }
     text += kMaximized + '=' + (settings.maximized ? '1' : '0') + '\n';
     text += kFullScreen + '=' + (settings.fullScreen ? '1' : '0') + '\n';
-    QSaveFile file(target);
-    // Never the in-place rewrite QSaveFile falls back to: a torn file is
-    // worse than an old one.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Stored by the statistics file's own steps, with its rules for folders,
+    // links, owners and modes, but under no lock: the folder's lock belongs
+    // to the statistics saves, which this file must never hold up.
+    platform::WriteOps& ops = platform::realWriteOps();
+    platform::FileInFolder target;
+    std::string reason;
+    if (platform::findFile(path, true, target, reason) != platform::FindResult::Found) {
         return false;
     }
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
+    const platform::LoadedFile old = platform::loadFile(target, ops);
+    const bool exists = old.result == platform::LoadResult::Loaded;
+    if (old.result == platform::LoadResult::Refused ||
+        (exists && !platform::mayWrite(target, old.st))) {
         return false;
     }
-    return file.commit();
+    platform::removeTemporaries(target, false);
+    return platform::storeFile(target, text.toStdString(), exists ? &old : nullptr, ops, reason);
 }
 
 }  // namespace app

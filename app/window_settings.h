@@ -7,7 +7,7 @@ namespace app {
 
 // What the window keeps of the size the player chose, in a small file of its
 // own beside the statistics file: that file holds the records alone, and
-// its saves lock its folder, which these never wait for.
+// its saves lock its folder, which these never take.
 struct WindowSettings {
     // The window's size, frame excluded, when neither maximised nor full
     // screen; invalid for the designed size.
@@ -30,9 +30,9 @@ inline constexpr qint64 kMaxWindowSettingsBytes = 4096;
 WindowSettings readWindowSettings(const std::string& path);
 
 // Replaces the file whole (written beside it, then renamed over it), so a
-// reader never finds half of it. Only into an existing folder of the user
-// running the game, and never through a link in the file's place. False
-// when it was not written; the old file is then as it was.
+// reader never finds half of it, making its folder when needed, with the
+// statistics file's rules for links, owners and modes. False when it was
+// not written; the old file is then as it was.
 bool writeWindowSettings(const std::string& path, const WindowSettings& settings);
 
 }  // namespace app

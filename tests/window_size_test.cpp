@@ -290,10 +290,6 @@ TEST(WindowSizeTest, ASizeLargerThanTheScreenIsCutToIt) {
 TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndNothingElseIsTouched) {
     TempDir dir;
     const std::string path = dir.file("brindlow/window.ini");
-    // The statistics file's save makes the folder; this one does not.
-    EXPECT_FALSE(app::writeWindowSettings(path, {{900, 640}, false, false}));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("brindlow")));
-    std::filesystem::create_directory(dir.file("brindlow"));
     EXPECT_EQ(app::windowSettingsPath(dir.file("brindlow/brindlow.ini")), path);
     EXPECT_EQ(app::windowSettingsPath(""), "");
     EXPECT_EQ(app::readWindowSettings(path), app::WindowSettings{});
@@ -310,13 +306,13 @@ TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndNothingElseIsTouched) {
               std::vector<std::string>{"window.ini"});
     EXPECT_FALSE(app::writeWindowSettings(path + "/under-a-file", {}));
     EXPECT_FALSE(app::writeWindowSettings("", {}));
-    // A link in the file's place is not written through.
+    // The player's own link is followed and stays a link.
     const std::string elsewhere = dir.file("elsewhere.ini");
-    writeFile(elsewhere, "mine");
     std::filesystem::remove(path);
     std::filesystem::create_symlink(elsewhere, path);
-    EXPECT_FALSE(app::writeWindowSettings(path, {{900, 640}, false, false}));
-    EXPECT_EQ(readAll(elsewhere), "mine");
+    ASSERT_TRUE(app::writeWindowSettings(path, {{900, 640}, false, false}));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(app::readWindowSettings(elsewhere), (app::WindowSettings{{900, 640}, false, false}));
 }
 
 }  // namespace
