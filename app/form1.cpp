@@ -55,10 +55,10 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     hint_ = new HintSearch(this);
     buildNotices();
     buildKeys();
-    buildMotion();
     buildStatistics();
     buildDeals();
     buildWindowSize(client);
+    buildMotion();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");

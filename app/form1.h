@@ -170,7 +170,7 @@ class TForm1 : public QMainWindow,
     void buildKeys();
     // Game/Statistics..., its key and its window (form1_statistics.cpp).
     void buildStatistics();
-    // Play > Card Motion, and the motion of moves and deals
+    // View > Card Motion, and the motion of moves and deals
     // (form1_motion.cpp).
     void buildMotion();
     void showMotion(game::Outcome outcome);

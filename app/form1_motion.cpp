@@ -1,4 +1,4 @@
-// Play > Card Motion: whether cards travel on the table, on unless the
+// View > Card Motion: whether cards travel on the table, on unless the
 // player or the desktop asks for less motion.
 #include <QAction>
 #include <QMenu>
@@ -8,17 +8,19 @@
 #include "app/form1.h"
 #include "app/table_motion.h"
 #include "app/table_widget.h"
+#include "app/window_sizer.h"
 
 namespace app {
 
 void TForm1::buildMotion() {
-    Play1->addSeparator();
-    Motion1 = Play1->addAction("Card &Motion");
+    Motion1 = View1->addAction("Card &Motion");
     Motion1->setObjectName("Motion1");
     Motion1->setCheckable(true);
     bool on = true;
     if (deps_.motion) {
         on = *deps_.motion;
+    } else if (sizer_->stored().motion) {
+        on = *sizer_->stored().motion;
     } else {
         // The statistics live in <config>/brindlow/, the toolkits' settings
         // in <config>/ itself.
@@ -26,15 +28,21 @@ void TForm1::buildMotion() {
             std::filesystem::path(deps_.statisticsPath).parent_path().parent_path();
         on = !settingsFilesAskLessMotion(config.string());
         askGnomeAboutMotion(this, [this](bool lessMotion) {
-            if (lessMotion) {
+            // Unless the player has chosen in the meantime.
+            if (lessMotion && !sizer_->stored().motion) {
                 Motion1->setChecked(false);
+                table_->setMotionEnabled(false);
             }
         });
     }
     Motion1->setChecked(on);
     table_->setMotionEnabled(on);
-    connect(Motion1, &QAction::toggled, this,
-            [this](bool enabled) { table_->setMotionEnabled(enabled); });
+    // Only a choice of the player's is kept: the desktop's wish is asked
+    // again at every start.
+    connect(Motion1, &QAction::triggered, this, [this](bool enabled) {
+        table_->setMotionEnabled(enabled);
+        sizer_->keepMotion(enabled);
+    });
 }
 
 void TForm1::showMotion(game::Outcome outcome) {

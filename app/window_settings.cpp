@@ -18,6 +18,7 @@ const QByteArray kWidth = QByteArrayLiteral("Width");
 const QByteArray kHeight = QByteArrayLiteral("Height");
 const QByteArray kMaximized = QByteArrayLiteral("Maximized");
 const QByteArray kFullScreen = QByteArrayLiteral("FullScreen");
+const QByteArray kMotion = QByteArrayLiteral("Motion");
 
 int sideOf(const QByteArray& value) {
     bool ok = false;
@@ -70,6 +71,8 @@ WindowSettings readWindowSettings(const std::string& path) {
             settings.maximized = flagOf(value);
         } else if (key.compare(kFullScreen, Qt::CaseInsensitive) == 0) {
             settings.fullScreen = flagOf(value);
+        } else if (key.compare(kMotion, Qt::CaseInsensitive) == 0) {
+            settings.motion = flagOf(value);
         }
     }
     if (width > 0 && height > 0) {
@@ -89,6 +92,9 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
     }
     text += kMaximized + '=' + (settings.maximized ? '1' : '0') + '\n';
     text += kFullScreen + '=' + (settings.fullScreen ? '1' : '0') + '\n';
+    if (settings.motion) {
+        text += kMotion + '=' + (*settings.motion ? '1' : '0') + '\n';
+    }
     // Stored by the statistics file's own steps, with its rules for folders,
     // links, owners and modes, but under no lock: the folder's lock belongs
     // to the statistics saves, which this file must never hold up.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -14,6 +15,9 @@ struct WindowSettings {
     QSize size;
     bool maximized = false;
     bool fullScreen = false;
+    // Whether cards travel, once the player has chosen; none: the desktop's
+    // wish decides.
+    std::optional<bool> motion = std::nullopt;
 
     bool operator==(const WindowSettings&) const = default;
 };

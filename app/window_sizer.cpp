@@ -91,6 +91,16 @@ bool WindowSizer::isNormal() const {
             (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) == 0;
 }
 
+void WindowSizer::keepMotion(bool on) {
+    if (stored_.motion == on) {
+        return;
+    }
+    stored_.motion = on;
+    if (!path_.empty()) {
+        writeWindowSettings(path_, stored_);
+    }
+}
+
 void WindowSizer::save() {
     // Read only once the state has settled: on the way between maximised
     // and full screen a window manager passes through the normal state at
@@ -98,7 +108,8 @@ void WindowSizer::save() {
     if (isNormal()) {
         normalSize_ = window_.size();
     }
-    const WindowSettings now{normalSize_, window_.isMaximized(), window_.isFullScreen()};
+    const WindowSettings now{normalSize_, window_.isMaximized(), window_.isFullScreen(),
+                             stored_.motion};
     if (path_.empty() || now == stored_) {
         return;
     }

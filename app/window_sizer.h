@@ -29,6 +29,8 @@ class WindowSizer : public QObject {
     void restore();
     // What is in the file, or would be had the defaults been written.
     const WindowSettings& stored() const { return stored_; }
+    // The player's choice of card motion, kept from now on.
+    void keepMotion(bool on);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -72,6 +72,26 @@ TEST(MotionWindowTest, TheMenuItemTurnsMotionOffAndOn) {
     EXPECT_FALSE(w.tableWidget()->moving());
 }
 
+// The player's choice outlives the run; the desktop's wish is only the
+// default until there is one.
+TEST(MotionWindowTest, ThePlayersChoiceIsKeptInTheWindowSettings) {
+    WindowFixture w(false);
+    w.motion = std::nullopt;  // as the program runs: the file, else the desktop
+    w.open();
+    w.waitForStart();
+    for (int run = 0; run < 2; ++run) {
+        w.action("Motion1")->trigger();
+        const bool chosen = w.action("Motion1")->isChecked();
+        EXPECT_NE(testing_support::readAll(w.settingsPath).find(chosen ? "Motion=1" : "Motion=0"),
+                  std::string::npos);
+        w.form.reset();
+        w.open();
+        w.waitForStart();
+        EXPECT_EQ(w.action("Motion1")->isChecked(), chosen);
+        EXPECT_EQ(w.tableWidget()->motionEnabled(), chosen);
+    }
+}
+
 TEST(DesktopMotionTest, ReadsTheToolkitsSettings) {
     struct Case {
         const char* gtk;

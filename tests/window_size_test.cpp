@@ -294,7 +294,9 @@ TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndNothingElseIsTouched) {
     EXPECT_EQ(app::windowSettingsPath(""), "");
     EXPECT_EQ(app::readWindowSettings(path), app::WindowSettings{});
     for (const app::WindowSettings& s :
-         {app::WindowSettings{{900, 640}, true, false}, app::WindowSettings{{}, false, true}}) {
+         {app::WindowSettings{{900, 640}, true, false}, app::WindowSettings{{}, false, true},
+          app::WindowSettings{{}, false, false, false},
+          app::WindowSettings{{}, true, false, true}}) {
         ASSERT_TRUE(app::writeWindowSettings(path, s));
         EXPECT_EQ(app::readWindowSettings(path), s);
     }
