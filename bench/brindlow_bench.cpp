@@ -196,6 +196,21 @@ void BM_PaintTable2x(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintTable2x)->Unit(benchmark::kMicrosecond);
 
+// A window dragged to twice the size: the widget, not the screen, is twice
+// as large, and the table scales to fit it with its art drawn for the scale.
+void BM_PaintTableScaled2x(benchmark::State& state) {
+    PaintedTable t(1.0, false);
+    t.table.resize(2 * app::kClientWidth, 2 * app::kTableHeight);
+    t.image = QImage(2 * app::kClientWidth, 2 * app::kTableHeight,
+                     QImage::Format_ARGB32_Premultiplied);
+    t.warmAllCards();
+    for (auto _ : state) {
+        t.paint();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PaintTableScaled2x)->Unit(benchmark::kMicrosecond);
+
 void BM_FloorPaintTable(benchmark::State& state) {
     const qreal ratio = static_cast<qreal>(state.range(0));
     PaintedTable t(ratio);

@@ -5,6 +5,7 @@
 # exits 1 when one is past LIMIT.
 #
 # Usage: bench/floor.sh        (from the top of the source tree)
+#        taskset -c 3 bench/floor.sh   (one core: steadier figures on a busy machine)
 #   BENCH   the benchmark program (default build/bench/brindlow_bench)
 #   LIMIT   the largest ratio allowed (default 1.5)
 #   REPS    repetitions; the medians are compared (default 5)
@@ -24,6 +25,7 @@ limit = float(sys.argv[2])
 pairs = {
     "full table at 1x": ("BM_PaintTable", "BM_FloorPaintTable/1"),
     "full table at 2x": ("BM_PaintTable2x", "BM_FloorPaintTable/2"),
+    "table scaled to 2x": ("BM_PaintTableScaled2x", "BM_FloorPaintTable/2"),
 }
 for name in list(runs):
     if name.startswith("BM_MotionFrame/"):

@@ -19,6 +19,10 @@
 #
 #   PAUSE_MS          how long the "player" reads the prompt before Return
 #                     (default 300)
+#   WINDOW_SIZE       WIDTHxHEIGHT: the game starts at this window size, as
+#                     window.ini keeps a size the player chose (1084x658
+#                     shows the table at twice its size); default: the
+#                     classic size
 #
 # Times are taken from just before the program is launched. Windows are
 # followed by the X server's notices of their creation and mapping; only the
@@ -124,7 +128,11 @@ run_pairs() {
                 paused) pause=$PAUSE_MS ;;
             esac
             config="$work/config-$phase-$kind-$i"
-            mkdir -p "$config"
+            mkdir -p "$config/brindlow"
+            if [[ -n ${WINDOW_SIZE:-} ]]; then
+                printf '[Window]\nWidth=%s\nHeight=%s\n' "${WINDOW_SIZE%x*}" "${WINDOW_SIZE#*x}" \
+                    >"$config/brindlow/window.ini"
+            fi
             line=$(python3 "$PROBE" "$mode" "$bin" "$config" "$pause")
             if ((i > 0)); then
                 echo "$line" >>"$work/$phase-$kind.jsonl"
