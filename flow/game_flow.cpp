@@ -6,34 +6,30 @@ GameFlow::GameFlow(game::Game& game, records::Records& records, FlowHost& host)
     : game_(game), records_(records), host_(host) {}
 
 SignInOutcome GameFlow::signIn() {
+    return askName([this](const std::string& name) { records_.SignIn(name); },
+                   [this] { records_.SignInCancelled(); });
+}
+
+SignInOutcome GameFlow::changeUser() {
+    return askName([this](const std::string& name) { records_.HighScores1Click(name); },
+                   [this] { records_.ChangeUserCancelled(); });
+}
+
+SignInOutcome GameFlow::askName(const std::function<void(const std::string&)>& entered,
+                                const std::function<void()>& cancelled) {
     std::string name = records_.UserName();
-    const bool entered = host_.promptName(name);
+    const bool ok = host_.promptName(name);
     // A signal during the prompt has ended the program and saved: the
     // records must stay as that save left them.
     if (host_.ending()) {
         return SignInOutcome::Cancelled;
     }
-    if (!entered) {
-        records_.SignInCancelled();
+    if (!ok) {
+        cancelled();
         host_.closeProgram();
         return SignInOutcome::Cancelled;
     }
-    records_.SignIn(name);
-    return SignInOutcome::SignedIn;
-}
-
-SignInOutcome GameFlow::changeUser() {
-    std::string name = records_.UserName();
-    const bool entered = host_.promptName(name);
-    if (host_.ending()) {
-        return SignInOutcome::Cancelled;
-    }
-    if (!entered) {
-        records_.ChangeUserCancelled();
-        host_.closeProgram();
-        return SignInOutcome::Cancelled;
-    }
-    records_.HighScores1Click(name);
+    entered(name);
     return SignInOutcome::SignedIn;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,10 @@ class GameFlow {
     bool practice() const { return practice_; }
 
   private:
+    // The name prompt, offering the name signed in: entered or cancelled
+    // follows it, unless the program ended while it was open.
+    SignInOutcome askName(const std::function<void(const std::string&)>& entered,
+                          const std::function<void()>& cancelled);
     // Leaves recorded play for practice; false when the player stays.
     bool leaveRecordedPlay();
     void endBlockedGame();
