@@ -1,6 +1,7 @@
 #include "app/table_widget.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -47,7 +48,13 @@ TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
     // player reads the name prompt.
 }
 
-TableWidget::~TableWidget() = default;
+TableWidget::~TableWidget() {
+    // A table closed while its cards travel stops watching the program's
+    // presses.
+    if (moving_) {
+        qApp->removeEventFilter(this);
+    }
+}
 
 QSize TableWidget::sizeHint() const {
     return kTableSize;

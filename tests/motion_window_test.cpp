@@ -72,6 +72,20 @@ TEST(MotionWindowTest, TheMenuItemTurnsMotionOffAndOn) {
     EXPECT_FALSE(w.tableWidget()->moving());
 }
 
+TEST(MotionWindowTest, AWindowClosedWhileCardsTravelLeavesNothingWatching) {
+    WindowFixture w(false);
+    w.motion = true;
+    w.open();
+    w.waitForStart();
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(w.tableWidget()->moving());
+    w.form.reset();
+    QWidget other;
+    other.show();
+    QTest::keyClick(&other, Qt::Key_Space);
+    QTest::mouseClick(&other, Qt::LeftButton);
+}
+
 // The player's choice outlives the run; the desktop's wish is only the
 // default until there is one.
 TEST(MotionWindowTest, ThePlayersChoiceIsKeptInTheWindowSettings) {
