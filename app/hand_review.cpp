@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/thread_doorbell.h"
+#include "app/worker_answer.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ struct HandReview::Shared {
     mutable std::mutex mutex;
     int running = 0;  // under mutex
     // The newest review's answer, for the GUI thread; under mutex.
-    std::optional<std::pair<unsigned, game::Solution>> answer;
+    WorkerAnswer<game::Solution> answer;
 };
 
 HandReview::HandReview(QObject* parent)
@@ -94,19 +95,7 @@ void HandReview::work(const std::shared_ptr<Shared>& shared, const game::Table& 
 }
 
 void HandReview::collect() {
-    std::optional<std::pair<unsigned, game::Solution>> answer;
-    {
-        const std::lock_guard lock(shared_->mutex);
-        answer.swap(shared_->answer);
-    }
-    // A cancel or a newer review since the ring leaves nothing, or an answer
-    // that is no longer the newest review's.
-    if (!answer || answer->first != doneFor_ || !done_) {
-        return;
-    }
-    auto done = std::move(done_);
-    done_ = nullptr;
-    done(answer->second);
+    handBack(shared_->mutex, shared_->answer, doneFor_, done_);
 }
 
 }  // namespace app

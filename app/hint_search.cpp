@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/thread_doorbell.h"
+#include "app/worker_answer.h"
 
 namespace app {
 
@@ -31,7 +32,7 @@ struct HintSearch::Shared {
     std::optional<Request> pending;  // the start that waits for it; under mutex
     int begun = 0;                   // under mutex
     // The answer of the search numbered first, for the GUI thread; under mutex.
-    std::optional<std::pair<unsigned, game::FairHint>> answer;
+    WorkerAnswer<game::FairHint> answer;
 };
 
 HintSearch::HintSearch(QObject* parent)
@@ -133,19 +134,7 @@ void HintSearch::work(const std::shared_ptr<Shared>& shared, Request request) {
 }
 
 void HintSearch::collect() {
-    std::optional<std::pair<unsigned, game::FairHint>> answer;
-    {
-        const std::lock_guard lock(shared_->mutex);
-        answer.swap(shared_->answer);
-    }
-    // A cancel or a newer start since the ring leaves nothing, or an answer
-    // that is no longer this start's.
-    if (!answer || answer->first != doneFor_ || !done_) {
-        return;
-    }
-    auto done = std::move(done_);
-    done_ = nullptr;
-    done(answer->second);
+    handBack(shared_->mutex, shared_->answer, doneFor_, done_);
 }
 
 }  // namespace app
