@@ -184,7 +184,9 @@ void TForm1::FormMouseDown(int x, int y) {
 
 void TForm1::play(game::Move move) {
     forgetHint();
-    moveFrom_ = game_->table();
+    if (table_->motionEnabled()) {
+        moveFrom_ = game_->table();
+    }
     guarded([&] { flow_->play(move); });
     moveFrom_.reset();
 }
@@ -264,6 +266,7 @@ void TForm1::Timer1Timer() {
         // the focus, so what it tells is what a screen reader speaks.
         table_->setFocus(Qt::OtherFocusReason);
         activateWindow();
+        askDesktopAboutMotion();
     });
 }
 

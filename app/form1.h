@@ -173,6 +173,10 @@ class TForm1 : public QMainWindow,
     // View > Card Motion, and the motion of moves and deals
     // (form1_motion.cpp).
     void buildMotion();
+    // GNOME's switch, asked once the dealt table is up: starting a program
+    // is no work for the start-up to wait on, and the first deal does not
+    // move.
+    void askDesktopAboutMotion();
     void showMotion(game::Outcome outcome);
     void showDealMotion();
     // Select Deal..., Restart Deal and the deal's number (form1_deals.cpp).

@@ -27,13 +27,6 @@ void TForm1::buildMotion() {
         const std::filesystem::path config =
             std::filesystem::path(deps_.statisticsPath).parent_path().parent_path();
         on = !settingsFilesAskLessMotion(config.string());
-        askGnomeAboutMotion(this, [this](bool lessMotion) {
-            // Unless the player has chosen in the meantime.
-            if (lessMotion && !sizer_->stored().motion) {
-                Motion1->setChecked(false);
-                table_->setMotionEnabled(false);
-            }
-        });
     }
     Motion1->setChecked(on);
     table_->setMotionEnabled(on);
@@ -42,6 +35,19 @@ void TForm1::buildMotion() {
     connect(Motion1, &QAction::triggered, this, [this](bool enabled) {
         table_->setMotionEnabled(enabled);
         sizer_->keepMotion(enabled);
+    });
+}
+
+void TForm1::askDesktopAboutMotion() {
+    if (deps_.motion || sizer_->stored().motion) {
+        return;
+    }
+    askGnomeAboutMotion(this, [this](bool lessMotion) {
+        // Unless the player has chosen in the meantime.
+        if (lessMotion && !sizer_->stored().motion) {
+            Motion1->setChecked(false);
+            table_->setMotionEnabled(false);
+        }
     });
 }
 
