@@ -69,17 +69,17 @@ namespace {
 // One forEach call, shared with the helper tasks it posted: a helper that
 // starts after the call has returned finds it closed and leaves body alone.
 struct Items {
-    Items(int n, const std::function<void(int)>& b) : count(n), body(&b) {}
+    Items(int n, const std::function<void(int, unsigned)>& b) : count(n), body(&b) {}
 
     // Runs items until none are left.
-    void take() {
+    void take(unsigned slot) {
         for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            (*body)(i);
+            (*body)(i, slot);
         }
     }
 
     const int count;
-    const std::function<void(int)>* const body;
+    const std::function<void(int, unsigned)>* const body;
     std::atomic<int> next{0};
     std::mutex mutex;
     std::condition_variable done;
@@ -89,14 +89,14 @@ struct Items {
 
 }  // namespace
 
-void Executor::forEach(int count, const std::function<void(int)>& body) {
+void Executor::forEach(int count, const std::function<void(int, unsigned)>& body) {
     if (count <= 0) {
         return;
     }
     auto items = std::make_shared<Items>(count, body);
     const int helpers = std::min(static_cast<int>(threads()), count - 1);
     for (int h = 0; h < helpers; ++h) {
-        post([items] {
+        post([items, slot = static_cast<unsigned>(h + 1)] {
             {
                 const std::lock_guard lock(items->mutex);
                 if (items->closed) {
@@ -104,14 +104,14 @@ void Executor::forEach(int count, const std::function<void(int)>& body) {
                 }
                 ++items->helping;
             }
-            items->take();
+            items->take(slot);
             const std::lock_guard lock(items->mutex);
             if (--items->helping == 0) {
                 items->done.notify_all();
             }
         });
     }
-    items->take();
+    items->take(0);
     // Every item is taken; wait for those still running elsewhere.
     std::unique_lock lock(items->mutex);
     items->closed = true;

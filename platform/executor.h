@@ -33,11 +33,13 @@ class Executor {
     // Runs task on a worker, in the order posted.
     void post(std::function<void()> task);
 
-    // Runs body(i) once for every i in 0..count-1 and returns when all have
-    // run. The calling thread takes items too, so a task may call it without
-    // waiting on workers that are busy (it then does the work alone); which
-    // thread runs an item must not matter to body.
-    void forEach(int count, const std::function<void(int)>& body);
+    // Runs body(i, slot) once for every i in 0..count-1 and returns when all
+    // have run. The calling thread takes items too, so a task may call it
+    // without waiting on workers that are busy (it then does the work alone);
+    // which thread runs an item must not matter to body. slot numbers the
+    // threads taking part in this call, 0 (the caller) to threads(): no two
+    // run items with the same slot at once, so per-slot scratch needs no lock.
+    void forEach(int count, const std::function<void(int item, unsigned slot)>& body);
 
   private:
     void work();

@@ -18,7 +18,21 @@ TEST(ExecutorTest, ForEachRunsEveryItemOnceWhateverTheWorkers) {
         EXPECT_EQ(pool.threads(), threads);
         for (const int count : {0, 1, 2, 1000}) {
             std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
-            pool.forEach(count, [&](int i) { runs[static_cast<std::size_t>(i)] += 1; });
+            // Per slot, items running now: never more than one.
+            std::vector<std::atomic<int>> busy(threads + 1);
+            std::atomic<bool> shared{false};
+            pool.forEach(count, [&](int i, unsigned slot) {
+                runs[static_cast<std::size_t>(i)] += 1;
+                if (slot > threads) {
+                    shared = true;
+                    return;
+                }
+                if (busy[slot].fetch_add(1) != 0) {
+                    shared = true;
+                }
+                busy[slot].fetch_sub(1);
+            });
+            EXPECT_FALSE(shared.load()) << threads << " threads, " << count << " items";
             for (int i = 0; i < count; ++i) {
                 EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 1)
                     << threads << " threads, item " << i << " of " << count;
@@ -35,7 +49,7 @@ TEST(ExecutorTest, ATaskMayCallForEachEvenWhenEveryWorkerIsBusy) {
     std::promise<int> second;
     const auto task = [&pool](std::promise<int>& out) {
         std::atomic<int> sum{0};
-        pool.forEach(100, [&](int i) { sum += i; });
+        pool.forEach(100, [&](int i, unsigned) { sum += i; });
         out.set_value(sum.load());
     };
     pool.post([&] { task(first); });
