@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
         .helpFile = helpFile,
         .firstDeal = firstDeal,
         .windowSettingsPath = app::windowSettingsPath(statisticsPath),
-        .executor = &pool,
+        .executor = pool,
     });
     dialogs.setParent(&form);
 
