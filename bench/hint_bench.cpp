@@ -1,6 +1,8 @@
 // The hint's wall time on the real window: from the H key to the mark
-// painted, over the first tables of many deals; and what hints cancelled at
-// once (the table moved on, or H pressed again) still cost the machine.
+// painted, over the first tables of many deals; what hints cancelled at once
+// (the table moved on, or H pressed again) still cost the machine; and how
+// long the program's end waits for a hint it cancels mid-search.
+// bench/hint_key.sh runs the key-to-mark figures with every core and on one.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -116,6 +118,31 @@ void cancelledHints(benchmark::State& state, platform::Executor& pool, int pause
     state.counters["peak_rss_MB"] = benchmark::Counter(peakRssMegabytes());
 }
 
+// The program's end with a hint mid-search: from the window's hint search
+// going (it cancels) to the pool's workers all joined, as when the player
+// quits or a signal comes while the answer is still being worked out.
+void BM_EndWithAHintRunning(benchmark::State& state) {
+    std::uint32_t seed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pool = std::make_unique<platform::Executor>();
+        auto hint = std::make_unique<app::HintSearch>(*pool);
+        hint->start(game::visibleOf(game::firstHandOf(seed++ * 7919 % 86'400'000)),
+                    [](const game::FairHint&) {});
+        while (hint->searchesBegun() == 0) {
+            QThread::usleep(100);
+        }
+        QThread::msleep(5);  // well into the search
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        hint.reset();
+        pool.reset();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 double percentile(const std::vector<double>& v, int percent) {
     std::vector<double> sorted = v;
     std::sort(sorted.begin(), sorted.end());
@@ -158,6 +185,16 @@ int main(int argc, char** argv) {
         [&pool](benchmark::State& state) { cancelledHints(state, pool, 2); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+
+    // Each repetition one hand: how long the end waits at worst.
+    benchmark::RegisterBenchmark("BM_EndWithAHintRunning", BM_EndWithAHintRunning)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(50)
+        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 95); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return percentile(v, 100); })
+        ->ReportAggregatesOnly(true);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
