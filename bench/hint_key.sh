@@ -19,7 +19,7 @@ if ! command -v taskset >/dev/null; then
     echo "hint_key.sh: taskset is missing (util-linux)" >&2
     exit 1
 fi
-args=(--benchmark_filter='^BM_HintKeyToMark$')
+args=(--benchmark_filter='^BM_HintKeyToMark/')
 export QT_QPA_PLATFORM=offscreen
 
 echo "every core ($(nproc)):"

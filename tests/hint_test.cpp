@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/hint_search.h"
@@ -222,7 +223,17 @@ class HeldSearch {
     std::vector<bool> sawCancel_;
 };
 
-// The search held by held, which the search's thread may keep past the test.
+// Lets held's searches go when the test ends, however it ends: the pool's
+// end waits for them. Made after the pool, so it goes before.
+struct LetGoAtEnd {
+    explicit LetGoAtEnd(std::shared_ptr<HeldSearch> h) : held(std::move(h)) {}
+    ~LetGoAtEnd() { held->letGo(); }
+    LetGoAtEnd(const LetGoAtEnd&) = delete;
+    LetGoAtEnd& operator=(const LetGoAtEnd&) = delete;
+    std::shared_ptr<HeldSearch> held;
+};
+
+// The search held by held, which the pool's worker may keep past the test.
 app::HintSearch::Search heldBy(const std::shared_ptr<HeldSearch>& held) {
     return [held](const game::VisiblePosition& p, const game::FairHintLimits& limits) {
         return held->search(p, limits);
@@ -262,6 +273,7 @@ TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
     ASSERT_EQ(script.steps.front(), 's');
     auto held = std::make_shared<HeldSearch>();
     platform::Executor pool(2);
+    const LetGoAtEnd release(held);
     app::HintSearch hint(pool, heldBy(held));
     std::vector<int> answers;
     bool onGuiThread = true;
@@ -347,6 +359,7 @@ TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATi
 TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) {
     platform::Executor pool(2);
     auto held = std::make_shared<HeldSearch>();
+    const LetGoAtEnd release(held);
     bool answered = false;
     {
         app::HintSearch hint(pool, heldBy(held));
