@@ -38,11 +38,13 @@ HintSearch::~HintSearch() {
 
 void HintSearch::start(const game::VisiblePosition& position,
                        std::function<void(const game::FairHint&)> done) {
-    if (searches_.start(position, done)) {
+    if (searches_.canAnswer()) {
+        searches_.start(position, std::move(done));
         return;
     }
     // No way back from the pool (out of descriptors): search here, as the
     // window waits for the answer anyway.
+    searches_.cancel();
     const game::FairHint answer = search_(position, {});
     if (done) {
         done(answer);

@@ -41,17 +41,20 @@ class NewestOnPool {
     NewestOnPool(const NewestOnPool&) = delete;
     NewestOnPool& operator=(const NewestOnPool&) = delete;
 
+    // False when no answer could come back (the process is out of
+    // descriptors): then start() starts nothing.
+    bool canAnswer() const { return doorbell_->valid(); }
+
     // Answers request on the pool; done runs on the GUI thread with the
     // answer unless a cancel or another start comes first. False, with
-    // nothing started and any earlier start cancelled, when no answer could
-    // come back (the process is out of descriptors).
+    // nothing started and any earlier start cancelled, when !canAnswer().
     bool start(Request request, Done done) {
-        if (!doorbell_->valid()) {
+        if (!canAnswer()) {
             cancel();
             return false;
         }
         unsigned number = 0;
-        bool post = false;
+        std::optional<Request> first;  // for the pool, when no job runs
         {
             const std::lock_guard lock(shared_->mutex);
             number = ++shared_->generation;
@@ -62,13 +65,13 @@ class NewestOnPool {
                 shared_->waiting.emplace(number, std::move(request));
             } else {
                 shared_->running = true;
-                post = true;
+                first.emplace(std::move(request));
             }
         }
         done_ = std::move(done);
         doneFor_ = number;
-        if (post) {
-            pool_.post([shared = shared_, number, request = std::move(request)]() mutable {
+        if (first) {
+            pool_.post([shared = shared_, number, request = std::move(*first)]() mutable {
                 run(shared, number, std::move(request));
             });
         }

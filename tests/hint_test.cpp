@@ -425,14 +425,14 @@ TEST(HintSearchTest, EverySearchRunsOnThePoolsWorker) {
 
     auto ids = std::make_shared<std::vector<std::thread::id>>();
     auto idsMutex = std::make_shared<std::mutex>();
-    app::HintSearch hint(pool,
-                         [ids, idsMutex](const game::VisiblePosition& p, game::FairHintLimits) {
-                             const std::lock_guard lock(*idsMutex);
-                             ids->push_back(std::this_thread::get_id());
-                             game::FairHint h;
-                             h.best = game::Move::ofColumn(p.foundation());
-                             return h;
-                         });
+    app::HintSearch hint(
+        pool, [ids, idsMutex](const game::VisiblePosition& p, const game::FairHintLimits&) {
+            const std::lock_guard lock(*idsMutex);
+            ids->push_back(std::this_thread::get_id());
+            game::FairHint h;
+            h.best = game::Move::ofColumn(p.foundation());
+            return h;
+        });
     int answers = 0;
     for (int i = 1; i <= 20; ++i) {
         hint.start(numbered(i), [&answers](const game::FairHint&) { ++answers; });
