@@ -120,17 +120,21 @@ void cancelledHints(benchmark::State& state, platform::Executor& pool, int pause
 
 // The program's end with a hint mid-search: from the window's hint search
 // going (it cancels) to the pool's workers all joined, as when the player
-// quits or a signal comes while the answer is still being worked out.
-void BM_EndWithAHintRunning(benchmark::State& state) {
+// quits or a signal comes while the answer is still being worked out. With
+// running false, the same end with no hint asked: what joining the workers
+// costs by itself.
+void endOfProgram(benchmark::State& state, bool running) {
     std::uint32_t seed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto pool = std::make_unique<platform::Executor>();
         auto hint = std::make_unique<app::HintSearch>(*pool);
-        hint->start(game::visibleOf(game::firstHandOf(seed++ * 7919 % 86'400'000)),
-                    [](const game::FairHint&) {});
-        while (hint->searchesBegun() == 0) {
-            QThread::usleep(100);
+        if (running) {
+            hint->start(game::visibleOf(game::firstHandOf(seed++ * 7919 % 86'400'000)),
+                        [](const game::FairHint&) {});
+            while (hint->searchesBegun() == 0) {
+                QThread::usleep(100);
+            }
         }
         QThread::msleep(5);  // well into the search
         state.ResumeTiming();
@@ -187,14 +191,20 @@ int main(int argc, char** argv) {
         ->Iterations(3);
 
     // Each repetition one hand: how long the end waits at worst.
-    benchmark::RegisterBenchmark("BM_EndWithAHintRunning", BM_EndWithAHintRunning)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(50)
-        ->ComputeStatistics("p95", [](const std::vector<double>& v) { return percentile(v, 95); })
-        ->ComputeStatistics("max", [](const std::vector<double>& v) { return percentile(v, 100); })
-        ->ReportAggregatesOnly(true);
+    for (const bool running : {true, false}) {
+        benchmark::RegisterBenchmark(
+            running ? "BM_EndWithAHintRunning" : "BM_EndWithNoHint",
+            [running](benchmark::State& state) { endOfProgram(state, running); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(50)
+            ->ComputeStatistics("p95",
+                                [](const std::vector<double>& v) { return percentile(v, 95); })
+            ->ComputeStatistics("max",
+                                [](const std::vector<double>& v) { return percentile(v, 100); })
+            ->ReportAggregatesOnly(true);
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
