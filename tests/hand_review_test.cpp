@@ -66,8 +66,8 @@ TEST(HandReviewTest, AnswersWithTheSolversLineOnTheGuiThread) {
 }
 
 TEST(HandReviewTest, OnlyTheNewestReviewAnswersAndACancelStopsIt) {
+    HeldSolver held;  // outlives the pool, which may still run its search
     platform::Executor pool(2);
-    HeldSolver held;
     app::HandReview review(pool, held.solver());
     int firstAnswers = 0;
     int secondAnswers = 0;
