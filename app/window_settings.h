@@ -8,7 +8,7 @@ namespace app {
 
 // What the window keeps of the size the player chose, in a small file of its
 // own beside the statistics file: that file holds the records alone, and
-// its saves lock its folder, which these never take.
+// its saves take a lock, which these never do.
 struct WindowSettings {
     // The window's size, frame excluded, when neither maximised nor full
     // screen; invalid for the designed size.

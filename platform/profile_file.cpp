@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "platform/file_store.h"
 #include "platform/profile_text.h"
+#include "platform/save_lock.h"
 #include "platform/text_encoding.h"
 #include "platform/write_ops.h"
 
@@ -146,6 +148,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     if (file.result == LoadResult::Refused) {
         return failed(file.reason);  // never replace what could not be read
     }
+    lock->progressed();
     const bool exists = file.result == LoadResult::Loaded;
     // Files from Windows come in its code page or in UTF-16; they are
     // merged as UTF-8 text and go back in the encoding they came in.
@@ -170,9 +173,10 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     }
     // The rename would get past a read-only file's permission bits; the
     // player who made it read-only meant it to stay as it is.
-    if (exists && !mayWrite(target, file.st)) {
-        return failed("Permission denied");
+    if (const int refusal = exists ? writeRefusal(target, file.st) : 0; refusal != 0) {
+        return failed(std::generic_category().message(refusal));
     }
+    lock->progressed();
     if (!storeFile(target, bytes, exists ? &file : nullptr, *ops_, reason)) {
         return failed(reason);
     }
