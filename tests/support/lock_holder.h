@@ -35,6 +35,7 @@ class LockHolder {
         EXPECT_TRUE(lock_->held()) << lock_->reason();
     }
     void release() { lock_.reset(); }
+    platform::SaveLock& lock() { return *lock_; }
 
   private:
     NoWaitOps ops_;
