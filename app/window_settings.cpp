@@ -40,15 +40,14 @@ std::string windowSettingsPath(const std::string& statisticsPath) {
     return statisticsPath.substr(0, slash + 1) + "window.ini";
 }
 
-WindowSettings readWindowSettings(const std::string& path) {
+WindowSettings readWindowSettings(const std::string& path, platform::WriteOps& ops) {
     WindowSettings settings;
     if (path.empty()) {
         return settings;
     }
     // Read as the statistics file is: never blocking on a fifo or a device,
     // never following a link another user could have planted.
-    const platform::LoadedFile file =
-        platform::loadFile(path, platform::realWriteOps(), kMaxWindowSettingsBytes);
+    const platform::LoadedFile file = platform::loadFile(path, ops, kMaxWindowSettingsBytes);
     if (file.result != platform::LoadResult::Loaded) {
         return settings;
     }

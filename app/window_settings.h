@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/write_ops.h"
+
 namespace app {
 
 // What the window keeps of the size the player chose, in a small file of its
@@ -31,7 +33,10 @@ inline constexpr qint64 kMaxWindowSettingsBytes = 4096;
 
 // What the file holds. A missing, unreadable or oversized file gives the
 // defaults, and so does each value that is missing or not a sensible one.
-WindowSettings readWindowSettings(const std::string& path);
+// No more than one byte past kMaxWindowSettingsBytes is ever read. ops: the
+// calls the read opens the file with.
+WindowSettings readWindowSettings(const std::string& path,
+                                  platform::WriteOps& ops = platform::realWriteOps());
 
 // Replaces the file whole (written beside it, then renamed over it), so a
 // reader never finds half of it, making its folder when needed, with the
