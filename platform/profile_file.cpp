@@ -19,8 +19,8 @@ namespace platform {
 
 namespace {
 
-// How often a save locks the folder again when the path led elsewhere once
-// it was locked: only a folder replaced again and again gets that far.
+// How often a save locks again when the path led to another folder once it
+// was locked: only a folder replaced again and again gets that far.
 constexpr int kMaxLockAttempts = 100;
 
 WriteStatus failed(std::string reason) {

@@ -101,9 +101,12 @@ int makeLockFile(const FileInFolder& file, const std::string& lockName, short ty
                ::fchown(fd.get(), static_cast<uid_t>(-1), fileSt.st_gid) != 0) {
         mode &= ~mode_t{0070};  // another group: its bits would let the wrong people in
     }
-    if (::fchmod(fd.get(), mode) != 0 || lockAtOnce(fd.get(), type) != 0) {
+    if (::fchmod(fd.get(), mode) != 0) {
         return fail();
     }
+    // Nobody else has it yet, so this fails only where the file system has
+    // no such locks; saves there go on as a single window's would.
+    lockAtOnce(fd.get(), type);
     if (::linkat(folder, tempName.c_str(), folder, lockName.c_str(), 0) != 0) {
         return fail();
     }

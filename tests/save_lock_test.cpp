@@ -26,7 +26,6 @@
 
 namespace {
 
-using platform::LockMode;
 using testing_support::LockHolder;
 using testing_support::TempDir;
 
