@@ -269,8 +269,9 @@ bool SaveLock::locks(const FileInFolder& file) const {
         case On::LockFile:
             return namesFile(file.folder.get(), lockName_, lockSt_);
         case On::File:
-            return isMissing(file.folder.get(), lockName_) &&
-                   namesFile(file.folder.get(), name_, lockSt_);
+            // A lock file that appears meanwhile is no matter: its holder
+            // waits for this save before it reads the file.
+            return namesFile(file.folder.get(), name_, lockSt_);
     }
     return false;
 }

@@ -46,6 +46,7 @@ class HookedOps : public platform::WriteOps {
     int endAfter = -1;
     std::function<void(int wait)> onWait;
     std::function<void()> onWrite;
+    std::function<void()> onOpen;
 
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override {
         ++waits;
@@ -57,6 +58,12 @@ class HookedOps : public platform::WriteOps {
     std::chrono::steady_clock::time_point waitsEndBy() const override {
         return endAfter >= 0 && waits >= endAfter ? std::chrono::steady_clock::time_point::min()
                                                   : WriteOps::waitsEndBy();
+    }
+    int openToRead(int dir, const std::string& name) override {
+        if (onOpen) {
+            onOpen();
+        }
+        return WriteOps::openToRead(dir, name);
     }
     ssize_t write(int fd, const void* data, std::size_t size) override {
         if (onWrite) {
@@ -310,6 +317,30 @@ TEST(SaveLockTest, SomethingElseInTheLockFilesPlaceFailsTheSaveClearly) {
             EXPECT_EQ(testing_support::readAll(dir / "elsewhere"), "kept");
         }
     }
+}
+
+// The lock file taken away while a save holds it (by hand, or by a cleaner
+// of old files): another save could be at work beside this one, so this one
+// stores nothing, says why, and the next save goes through.
+TEST(SaveLockTest, ASaveWhoseLockFileIsTakenAwayStoresNothing) {
+    TempDir dir;
+    const std::string path = dir / "brindlow.ini";
+    testing_support::writeAll(path, "[game]\r\nhigh=1\r\n");
+    HookedOps ops;
+    int opens = 0;
+    ops.onOpen = [&] {
+        if (++opens == 2) {  // the read under the lock; the first is the check before it
+            ASSERT_EQ(::unlink(lockPathOf(dir).c_str()), 0);
+        }
+    };
+    const platform::WriteStatus status =
+        platform::ProfileFile(path, ops).writeString("game", "high", "2");
+    EXPECT_FALSE(status);
+    EXPECT_EQ(status.reason, "The lock was taken away during the save");
+    EXPECT_EQ(testing_support::readAll(path), "[game]\r\nhigh=1\r\n");
+    ops.onOpen = nullptr;
+    EXPECT_TRUE(platform::ProfileFile(path, ops).writeString("game", "high", "2"));
+    EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
 }
 
 }  // namespace
