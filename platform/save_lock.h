@@ -28,14 +28,15 @@ mode_t lockFileMode(mode_t fileMode);
 // and lockFileMode, and removed by the last holder to let go: whoever wants
 // it after that checks that the name still names what it locked, and starts
 // again on a new one when not. A read-only opener can neither hold nor block
-// a write lock, and no lock anyone takes on the folder or the file itself
-// (flock or fcntl) delays a save.
+// a write lock, and no lock a reader takes on the folder or the file itself
+// (flock, or a read lock with fcntl) delays a save.
 //
 // Where no lock file is there and none can be made (a folder the player may
 // not write, with a file the player may write in place), the file itself is
-// locked instead; a save with a lock file also waits for any save that
-// locked the file so, and the latter gives way as soon as a lock file
-// appears.
+// write-locked instead, which a reader's read lock on it can hold up; a save
+// with a lock file also waits for any save that locked the file so (with a
+// read lock of its own, which no reader's lock holds up), and the latter
+// gives way as soon as a lock file appears.
 //
 // Readers take it shared, which shuts out saves but not each other. A reader
 // that may open no lock file reads without one: only a save writing the
