@@ -218,4 +218,33 @@ TEST(SaveWaitTest, ASignalDuringAWaitingSaveEndsTheWindowOnceAndSoon) {
     EXPECT_EQ(stored(w, "TESTER", "games"), "<missing>");
 }
 
+// A signal while a save waits for a lock whose holder keeps reporting that
+// it is at work, so the wait would otherwise go on: the signal still ends
+// it within a second or so, and the window with it.
+TEST(SaveWaitTest, ASignalEndsAWaitForAHolderThatKeepsMoving) {
+    WindowFixture w;
+    LockHolder holder(w.statsPath);
+    QTimer moving;
+    QObject::connect(&moving, &QTimer::timeout, [&] { holder.lock().progressed(); });
+    moving.start(50);
+    Closer closer(w);
+    std::chrono::steady_clock::time_point signalled{};
+    QTimer::singleShot(300, [&] {
+        signalled = std::chrono::steady_clock::now();
+        std::raise(SIGTERM);
+    });
+    w.table().Score = 40;
+    w.action("New1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.ended > 0; }, 10000));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    moving.stop();
+
+    EXPECT_EQ(closer.ended, 1);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(closer.failure, "Unable to write to brindlow.ini (" + w.statsPath +
+                                  ": The file is kept locked by another program)");
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_EQ(stored(w, "TESTER", "games"), "<missing>");
+}
+
 }  // namespace
