@@ -35,12 +35,15 @@ struct HintSearch::Shared {
     WorkerAnswer<game::FairHint> answer;
 };
 
-HintSearch::HintSearch(QObject* parent)
+HintSearch::HintSearch(platform::Executor* pool, QObject* parent)
     : HintSearch(
-          [](const game::VisiblePosition& position, const game::FairHintLimits& limits) {
+          [pool](const game::VisiblePosition& position, game::FairHintLimits limits) {
+              limits.executor = pool;
               return game::fairHint(position, limits);
           },
-          parent) {}
+          parent) {
+    pool_ = pool;
+}
 
 HintSearch::HintSearch(Search search, QObject* parent)
     : QObject(parent), doorbell_(new ThreadDoorbell([this] { collect(); }, this)) {
@@ -67,6 +70,10 @@ void HintSearch::start(const game::VisiblePosition& position,
             return;
         }
         shared_->running = true;
+    }
+    if (doorbell_->valid() && pool_ != nullptr) {
+        pool_->post([shared = shared_, request] { work(shared, request); });
+        return;
     }
     if (doorbell_->valid()) {
         try {

@@ -6,6 +6,7 @@
 
 #include "game/fair_hint.h"
 #include "game/visible_position.h"
+#include "platform/executor.h"
 
 namespace app {
 
@@ -26,7 +27,8 @@ class HintSearch : public QObject {
     using Search =
         std::function<game::FairHint(const game::VisiblePosition&, const game::FairHintLimits&)>;
 
-    explicit HintSearch(QObject* parent = nullptr);
+    // Searches with game::fairHint, spread over pool (one thread when null).
+    explicit HintSearch(platform::Executor* pool, QObject* parent = nullptr);
     // Searches with search rather than game::fairHint.
     explicit HintSearch(Search search, QObject* parent = nullptr);
     // Cancels: a running search stops within a few milliseconds, on its own
@@ -56,6 +58,8 @@ class HintSearch : public QObject {
 
     // Shared with the search's thread, which may outlive this object.
     std::shared_ptr<Shared> shared_;
+    // Runs the searches when set; else each gets a thread of its own.
+    platform::Executor* pool_ = nullptr;
     ThreadDoorbell* doorbell_ = nullptr;
     // The newest start's answer goes here; GUI thread only.
     std::function<void(const game::FairHint&)> done_;

@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
         return checkInstall(helpFile);
     }
 
+    platform::Executor pool;
     cards::CardStore cardStore;
     app::QtDialogs dialogs;
     const std::string statisticsPath = platform::statisticsFilePath();
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
         .helpFile = helpFile,
         .firstDeal = firstDeal,
         .windowSettingsPath = app::windowSettingsPath(statisticsPath),
+        .executor = &pool,
     });
     dialogs.setParent(&form);
 

@@ -104,7 +104,7 @@ void cancelledHints(benchmark::State& state, int pauseMs) {
     std::uint32_t seed = 0;
     double cpu = 0;
     for (auto _ : state) {
-        app::HintSearch hint;
+        app::HintSearch hint(nullptr);
         const double before = processCpuSeconds();
         for (int i = 0; i < kHints; ++i) {
             hint.start(game::visibleOf(game::firstHandOf(seed++ * 7919 % 86'400'000)),

@@ -356,7 +356,7 @@ TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) 
 
     // The real search, ended mid-search.
     {
-        app::HintSearch hint;
+        app::HintSearch hint(nullptr);
         hint.start(game::visibleOf(game::firstHandOf(0)),
                    [&answered](const game::FairHint&) { answered = true; });
     }

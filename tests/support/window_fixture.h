@@ -67,7 +67,7 @@ struct WindowFixture {
     void open() {
         form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
                                                            [this] { return dealTime; }, writeOps,
-                                                           firstDeal, motion, settingsPath});
+                                                           firstDeal, motion, settingsPath, &pool});
         form->show();
     }
 
@@ -122,6 +122,8 @@ struct WindowFixture {
     CountingCardStore store;
     ScriptedDialogs dialogs;
     SwitchableWriteOps writeOps;
+    // Outlives the window, as main()'s pool does.
+    platform::Executor pool{3};
     std::unique_ptr<app::TForm1> form;
 };
 
