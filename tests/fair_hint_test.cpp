@@ -11,7 +11,6 @@
 #include <random>
 #include <vector>
 
-#include "game/clear_search.h"
 #include "game/fair_hint.h"
 #include "game/hand.h"
 #include "game/solver.h"
@@ -68,7 +67,6 @@ FairHintLimits quick(unsigned threads = 2) {
     FairHintLimits limits;
     limits.executor = poolOf(threads);
     limits.effort.samples = 8;
-    limits.effort.pointSamples = 2;
     return limits;
 }
 
@@ -219,45 +217,6 @@ TEST(FairHintTest, ACancelReturnsWithNothing) {
     std::atomic<int> asked{0};
     limits.cancelled = [&asked] { return ++asked >= 2; };
     EXPECT_TRUE(game::fairHint(p, limits).cancelled);
-}
-
-// The sweep against the solver, on positions after a turn: first hands with
-// columns cut short and the stock turned down, at random.
-TEST(ClearTableTest, AgreesWithTheSolver) {
-    std::mt19937 random(20261224);
-    const std::function<bool()> never;
-    int clearable = 0;
-    int blocked = 0;
-    for (std::uint32_t seed = 0; seed < 60; ++seed) {
-        Table t = game::firstHandOf(seed * 7919u);
-        for (int c = 1; c <= game::kColumnCount; ++c) {
-            t.Columns[c].Count = static_cast<std::int32_t>(random() % 6);
-        }
-        t.StockCount = 1 + static_cast<std::int32_t>(random() % game::kStockSize);
-        game::ClearTable sweep;
-        ASSERT_TRUE(sweep.build(t, never));
-        for (int s = t.StockCount - 1; s >= 0; s -= 5) {
-            Table after = t;
-            after.FoundationCard = t.Stock[s + 1];
-            after.StockCount = s;
-            game::solver_detail::Counts counts = 0;
-            for (int c = 1; c <= game::kColumnCount; ++c) {
-                counts += static_cast<game::solver_detail::Counts>(t.Columns[c].Count)
-                          << (3 * (c - 1));
-            }
-            const bool solved = game::solve(after).verdict == game::Solution::Verdict::Clearable;
-            EXPECT_EQ(sweep.clearableAfterTurn(counts, s), solved) << seed << " " << s;
-            (solved ? clearable : blocked) += 1;
-        }
-    }
-    // Both answers were put to the test.
-    EXPECT_GT(clearable, 10);
-    EXPECT_GT(blocked, 10);
-}
-
-TEST(ClearTableTest, StopsWhenAsked) {
-    game::ClearTable sweep;
-    EXPECT_FALSE(sweep.build(game::firstHandOf(3), [] { return true; }));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// The one question the fair hint asks of a hand whose stock order it has
+// imagined: can it still be cleared, and with how many stock cards left at
+// best. Every ask goes through here, so the search behind it is one place.
+// Internal to the fair hint.
+
+#include <cstdint>
+
+#include "game/fair_work.h"
+#include "game/table.h"
+
+namespace game::fair_detail {
+
+struct Clear {
+    enum class Kind { Clears, Fails, Unknown };
+    Kind kind = Kind::Unknown;
+    int stockLeft = 0;        // Clears: the most stock left at a clear
+    std::uint64_t nodes = 0;  // work done, the unit of every budget
+};
+
+// One per thread: it may keep what it learnt between asks.
+class Clearer {
+  public:
+    // Unknown once the search passes maxNodes or stop says so.
+    Clear bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop);
+};
+
+}  // namespace game::fair_detail
