@@ -145,6 +145,10 @@ class Search {
             failed_ = true;
             return 0.0;
         }
+        if (!everyCardHasOneBefore(counts, on, number)) {
+            memo_.put(key, 0.0);
+            return 0.0;
+        }
         double best = 0.0;
         for (int c = 1; c <= kColumnCount && best < 1.0; ++c) {
             const int n = countOf(counts, c);
@@ -189,6 +193,49 @@ class Search {
     }
 
   private:
+    // A bound no order can beat: every column card but a joker needs a card
+    // of a neighbouring value, or a joker, to lie on the foundation just
+    // before it, and each card lies under one card at most. The candidates
+    // are the column cards, the unseen ones and the foundation. Odd values
+    // take even ones and even take odd, along a line of values, so a greedy
+    // match (the lower neighbour first, which no later value can use) is a
+    // best one; jokers stand in for what is left.
+    bool everyCardHasOneBefore(Counts counts, int on, std::uint32_t number) const {
+        std::array<int, kClasses + 1> need{};
+        std::array<int, kClasses + 1> have{};
+        for (int c = 1; c <= kColumnCount; ++c) {
+            for (int r = 1; r <= countOf(counts, c); ++r) {
+                const int v =
+                    classOf(value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
+                have[static_cast<std::size_t>(v)] += 1;
+                need[static_cast<std::size_t>(v)] += v == kJokerClass ? 0 : 1;
+            }
+        }
+        for (int v = 0; v < kClasses; ++v) {
+            have[static_cast<std::size_t>(v)] += unseen_.left(number, v);
+        }
+        have[static_cast<std::size_t>(on)] += 1;
+        int jokers = have[kJokerClass];
+        for (int v = 1; v <= 13; ++v) {
+            int left = need[static_cast<std::size_t>(v)];
+            int& below = have[static_cast<std::size_t>(v - 1)];
+            const int fromBelow = std::min(left, below);
+            below -= fromBelow;
+            left -= fromBelow;
+            if (v < 13) {
+                int& above = have[static_cast<std::size_t>(v + 1)];
+                const int fromAbove = std::min(left, above);
+                above -= fromAbove;
+                left -= fromAbove;
+            }
+            jokers -= left;
+            if (jokers < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     Mode mode_;
     std::uint64_t maxNodes_;
     Stop& stop_;
