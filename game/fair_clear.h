@@ -6,9 +6,14 @@
 // Internal to the fair hint.
 
 #include <cstdint>
+#include <memory>
 
 #include "game/fair_work.h"
 #include "game/table.h"
+
+namespace game {
+class DecisionSearch;
+}
 
 namespace game::fair_detail {
 
@@ -22,8 +27,18 @@ struct Clear {
 // One per thread: it may keep what it learnt between asks.
 class Clearer {
   public:
+    Clearer();
+    ~Clearer();
+    Clearer(Clearer&&) noexcept;
+
     // Unknown once the search passes maxNodes or stop says so.
     Clear bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop);
+
+  private:
+    // Its memory: 2^kTableBits entries, enough for one imagined order's
+    // moves to share their work.
+    static constexpr int kTableBits = 18;
+    std::unique_ptr<DecisionSearch> search_;
 };
 
 }  // namespace game::fair_detail

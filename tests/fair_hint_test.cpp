@@ -1,6 +1,7 @@
 // The fair hint: it sees only what the player sees, answers the same every
 // time and on any number of threads, gets forced positions right and stops
-// when asked. Its sweep of clearable positions agrees with the solver.
+// when asked. Its exact play agrees with weighing every turn card by card,
+// and it states 0% and 100% only when they are proven.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "game/fair_calibration.h"
 #include "game/fair_hint.h"
 #include "game/hand.h"
 #include "game/solver.h"
@@ -217,6 +219,172 @@ TEST(FairHintTest, ACancelReturnsWithNothing) {
     std::atomic<int> asked{0};
     limits.cancelled = [&asked] { return ++asked >= 2; };
     EXPECT_TRUE(game::fairHint(p, limits).cancelled);
+}
+
+// The best chance of clearing, weighed card by card: every unseen card
+// turned next with equal chance, every choice the best one. Slow but plain.
+double bruteChance(const Table& t) {
+    if (t.CardsLeft == 0) {
+        return 1.0;
+    }
+    const auto value = [](CardId id) {
+        return cards::isJoker(id) ? cards::kJokerValue : cards::rankOf(id);
+    };
+    double best = 0.0;
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        const game::TColumn& col = t.Columns[c];
+        if (col.Count > 0 && game::canPlay(value(col.Cards[col.Count]), value(t.FoundationCard))) {
+            Table next = t;
+            next.FoundationCard = col.Cards[col.Count];
+            next.Columns[c].Count -= 1;
+            next.CardsLeft -= 1;
+            best = std::max(best, bruteChance(next));
+        }
+    }
+    if (t.StockCount > 0) {
+        double sum = 0.0;
+        for (int k = 1; k <= t.StockCount; ++k) {
+            Table next = t;
+            std::swap(next.Stock[k], next.Stock[t.StockCount]);
+            next.FoundationCard = next.Stock[t.StockCount];
+            next.StockCount -= 1;
+            sum += bruteChance(next);
+        }
+        best = std::max(best, sum / t.StockCount);
+    }
+    return best;
+}
+
+Table withCardsLeft(Table t);
+
+// The same after move; a turn is weighed over every card it may show.
+double bruteChanceAfter(const Table& t, const Move& move) {
+    if (move.kind == Move::Kind::Column) {
+        Table next = t;
+        game::TColumn& col = next.Columns[move.column];
+        next.FoundationCard = col.Cards[col.Count];
+        col.Count -= 1;
+        return bruteChance(withCardsLeft(next));
+    }
+    double sum = 0.0;
+    for (int k = 1; k <= t.StockCount; ++k) {
+        Table turned = t;
+        std::swap(turned.Stock[k], turned.Stock[t.StockCount]);
+        turned.FoundationCard = turned.Stock[t.StockCount];
+        turned.StockCount -= 1;
+        sum += bruteChance(turned);
+    }
+    return sum / t.StockCount;
+}
+
+Table withCardsLeft(Table t) {
+    t.CardsLeft = 0;
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        t.CardsLeft += t.Columns[c].Count;
+    }
+    return t;
+}
+
+// Small hands cut from first hands: a few column cards, a few stock cards,
+// so that the card-by-card weighing stays quick.
+std::vector<Table> smallHands() {
+    std::mt19937 random(20270102);
+    std::vector<Table> hands;
+    for (std::uint32_t seed = 0; hands.size() < 60; ++seed) {
+        Table t = game::firstHandOf(seed * 104729u);
+        for (int c = 1; c <= game::kColumnCount; ++c) {
+            t.Columns[c].Count = static_cast<std::int32_t>(random() % 4);
+        }
+        t.StockCount = 2 + static_cast<std::int32_t>(random() % 5);
+        hands.push_back(withCardsLeft(t));
+    }
+    return hands;
+}
+
+TEST(FairHintTest, ExactPlayAgreesWithWeighingEveryCard) {
+    FairHintLimits limits = quick(0);
+    limits.effort.exactStock = game::kStockSize;
+    int sure = 0;
+    int lost = 0;
+    int between = 0;
+    for (const Table& t : smallHands()) {
+        const FairHint h = game::fairHint(game::visibleOf(t), limits);
+        ASSERT_TRUE(h.exact);
+        double best = 0.0;
+        for (const game::MoveOdds& m : h.moves) {
+            const double expected = bruteChanceAfter(t, m.move);
+            EXPECT_NEAR(m.chance, expected, 1e-12);
+            // Sure and lost are exact, not merely near.
+            EXPECT_EQ(m.chance == 1.0, expected > 1.0 - 1e-12);
+            EXPECT_EQ(m.chance == 0.0, expected < 1e-12);
+            best = std::max(best, m.chance);
+        }
+        if (!h.moves.empty()) {
+            EXPECT_EQ(h.moves[static_cast<std::size_t>(std::find_if(h.moves.begin(), h.moves.end(),
+                                                                    [&](const game::MoveOdds& m) {
+                                                                        return m.move == h.best;
+                                                                    }) -
+                                                       h.moves.begin())]
+                          .chance,
+                      best);
+            (best == 1.0 ? sure : best == 0.0 ? lost : between) += 1;
+        }
+    }
+    // Each kind of answer was put to the test.
+    EXPECT_GT(sure, 3);
+    EXPECT_GT(lost, 3);
+    EXPECT_GT(between, 3);
+}
+
+TEST(FairHintTest, EarlyInAHandTheChanceIsNeverSureNorLost) {
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        const FairHint h = game::fairHint(game::visibleOf(game::firstHandOf(seed)), quick());
+        ASSERT_FALSE(h.moves.empty());
+        EXPECT_FALSE(h.exact);
+        for (const game::MoveOdds& m : h.moves) {
+            EXPECT_GT(m.chance, 0.0) << seed;
+            EXPECT_LT(m.chance, 1.0) << seed;
+        }
+    }
+}
+
+TEST(FairHintTest, NoOrderThatCanClearIsProvenLost) {
+    // The 7 needs a 6, an 8 or a joker to lie on, and there is none: lost
+    // whatever the stock's order, though the stock is long.
+    std::vector<CardId> stock;
+    for (const int rank : {1, 2, 3, 4, 10, 11, 12, 13}) {
+        stock.push_back(card(rank, cards::Suit::Hearts));
+        stock.push_back(card(rank, cards::Suit::Spades));
+    }
+    const Table t =
+        withCardsLeft(tableOf({{card(7)}, {card(2), card(3)}, {}, {}, {}, {}, {}}, card(4), stock));
+    const FairHint h = game::fairHint(game::visibleOf(t), quick());
+    ASSERT_FALSE(h.exact);
+    ASSERT_FALSE(h.moves.empty());
+    for (const game::MoveOdds& m : h.moves) {
+        EXPECT_EQ(m.chance, 0.0);
+    }
+}
+
+TEST(FairHintTest, TheCalibrationKeepsToItsEnds) {
+    for (int stock = 1; stock <= game::kStockSize; ++stock) {
+        for (const int orders : {1, 16, 64}) {
+            double last = 0.0;
+            for (int clears = 0; clears <= orders; ++clears) {
+                const double c = game::fair_detail::calibratedChance(stock, clears, orders);
+                EXPECT_GT(c, 0.0) << stock << " " << clears << "/" << orders;
+                EXPECT_LT(c, 1.0) << stock << " " << clears << "/" << orders;
+                EXPECT_GE(c, last) << stock << " " << clears << "/" << orders;
+                last = c;
+            }
+        }
+    }
+    // Bins at the ends hold only their own share.
+    EXPECT_EQ(game::fair_detail::shareBinOf(0, 64), 0);
+    EXPECT_EQ(game::fair_detail::shareBinOf(64, 64), game::fair_detail::kShareBins - 1);
+    EXPECT_EQ(game::fair_detail::shareBinOf(63, 64), game::fair_detail::kShareBins - 2);
+    EXPECT_EQ(game::fair_detail::shareBinOf(1, 64), 1);
+    EXPECT_EQ(game::fair_detail::shareBinOf(0, 0), 0);
 }
 
 }  // namespace
