@@ -11,18 +11,13 @@
 // position (each move takes a card), so the memory may forget at will: it
 // is a cache, one slot per (columns, value), newest fact in.
 //
-// The bound: in a clear every column card is played right after a card it
-// plays on, and no card comes right before two. Those cards are column
-// cards, the foundation as it lies and the stock cards above the ones kept.
-// Counted by value, a card x needs one of value x - 1 or x + 1, or a joker:
-// the values split into two chains by parity, each matched greedily from
-// the low end, and what stays unmatched needs a joker each. Jokers in the
-// columns never run short: there is always one predecessor more than cards.
+// The bound on what can still clear is value_bound.h's.
 #include "game/decision_search.h"
 
 #include <algorithm>
 
 #include "cards/card_identity.h"
+#include "game/value_bound.h"
 
 namespace game {
 
@@ -39,8 +34,11 @@ constexpr Counts oneCard(int column) {
 }
 constexpr int kValueShift = kCountBits * kColumnCount;
 
-constexpr int kJoker = 14;
-constexpr int kClasses = 15;
+constexpr int kJoker = value_bound::kJoker;
+constexpr int kClasses = value_bound::kClasses;
+// In the memory's keys, in place of the value: the position right after a
+// turn.
+constexpr int kTurned = 15;
 constexpr std::uint64_t kPollEvery = 4096;
 constexpr std::int8_t kFailsNowhere = -1;
 constexpr std::int8_t kClearsNowhere = 127;
@@ -50,7 +48,7 @@ std::int8_t classOf(CardId card) {
 }
 
 // The play rule on value classes.
-constexpr bool plays(int a, int b) {
+constexpr bool playsOn(int a, int b) {
     return a == kJoker || b == kJoker || a - b == 1 || b - a == 1;
 }
 
@@ -100,7 +98,7 @@ class DecisionSearch::Run {
     // clear keeps. left_ must count the column cards at counts by class.
     bool clears(Counts counts, int value, int stock);
 
-    std::array<int, kClasses> left_{};
+    value_bound::ByClass left_{};
     int found_ = -1;
     bool stopped_ = false;
     std::uint64_t nodes_ = 0;
@@ -130,14 +128,27 @@ class DecisionSearch::Run {
             e.clearStock = static_cast<std::int8_t>(stock);
         }
     }
-    // One child; true once the answer is known (a clear, or stopped).
-    bool settles(Counts counts, int value, int stock, std::uint32_t key, int parentStock) {
-        if (clears(counts, value, stock)) {
-            learnClear(key, parentStock);
+    bool knownFail(const Entry& e, int stock) const {
+        return stock <= e.failStock && need_ >= e.failNeed;
+    }
+    bool knownClear(const Entry& e, int stock) {
+        if (stock >= e.clearStock && need_ <= e.clearKept) {
+            found_ = e.clearKept;
             return true;
         }
-        return stopped_;
+        return false;
     }
+    // Counts a node; false once the limits say stop.
+    bool tick() {
+        if (++nodes_ > nextPoll_ && !poll()) {
+            stopped_ = true;
+        }
+        return !stopped_;
+    }
+    // Whether some play from the position leads to a clear keeping need_.
+    bool plays(Counts counts, int value, int stock);
+    // The same right after a turn that left stock cards.
+    bool turned(Counts counts, int stock);
 
     DecisionSearch& search_;
     const SearchLimits& limits_;
@@ -160,31 +171,16 @@ bool DecisionSearch::Run::poll() {
 bool DecisionSearch::Run::feasible(int value, int stock) const {
     const auto& above = search_.stockBelow_[static_cast<std::size_t>(stock)];
     const auto& kept = search_.stockBelow_[static_cast<std::size_t>(need_)];
-    std::array<int, kClasses> from{};
+    value_bound::ByClass from{};
     for (int v = 0; v < kClasses; ++v) {
         at(from, v) = at(left_, v) + at(above, v) - at(kept, v);
     }
     ++at(from, value);
-    int unmatched = 0;
-    for (int parity = 0; parity < 2; ++parity) {
-        // Predecessors one below the next card, not yet taken.
-        int spare = parity == 1 ? at(from, 0) : 0;
-        for (int x = parity; x < kJoker; x += 2) {
-            int wanted = at(left_, x);
-            const int below = std::min(spare, wanted);
-            wanted -= below;
-            const int up = x + 1 < kJoker ? at(from, x + 1) : 0;
-            const int above1 = std::min(up, wanted);
-            unmatched += wanted - above1;
-            spare = up - above1;
-        }
-    }
-    return unmatched <= at(from, kJoker);
+    return value_bound::matches(left_, from);
 }
 
 bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
-    if (++nodes_ > nextPoll_ && !poll()) {
-        stopped_ = true;
+    if (!tick()) {
         return false;
     }
     if (counts == 0) {
@@ -192,40 +188,80 @@ bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
         return true;
     }
     const std::uint32_t key = counts | static_cast<std::uint32_t>(value) << kValueShift;
-    {
-        const Entry& e = slot(key);
-        if (stock <= e.failStock && need_ >= e.failNeed) {
-            return false;
-        }
-        if (stock >= e.clearStock && need_ <= e.clearKept) {
-            found_ = e.clearKept;
-            return true;
-        }
+    if (const Entry& e = slot(key); knownFail(e, stock)) {
+        return false;
+    } else if (knownClear(e, stock)) {
+        return true;
     }
     if (!feasible(value, stock)) {
         learnFail(key, stock);
         return false;
     }
-    // Plays before turns, taller columns first: they hide the most.
+    bool clear = plays(counts, value, stock);
+    if (!clear && !stopped_ && stock > need_) {
+        clear = turned(counts, stock - 1);
+    }
+    if (stopped_) {
+        return false;
+    }
+    clear ? learnClear(key, stock) : learnFail(key, stock);
+    return clear;
+}
+
+bool DecisionSearch::Run::plays(Counts counts, int value, int stock) {
+    // Taller columns first: they hide the most.
     for (int height = kRowCount; height >= 1; --height) {
         for (int c = 1; c <= kColumnCount; ++c) {
             if (countOf(counts, c) != height) {
                 continue;
             }
             const int x = search_.columnClass_[c][height];
-            if (!plays(x, value)) {
+            if (!playsOn(x, value)) {
                 continue;
             }
             --at(left_, x);
-            const bool settled = settles(counts - oneCard(c), x, stock, key, stock);
+            const bool clear = clears(counts - oneCard(c), x, stock);
             ++at(left_, x);
-            if (settled) {
-                return !stopped_;
+            if (clear || stopped_) {
+                return clear;
             }
         }
     }
-    if (stock > need_ && settles(counts, search_.stockClass_[stock], stock - 1, key, stock)) {
-        return !stopped_;
+    return false;
+}
+
+// After a turn the card on the foundation follows from the stock left, and
+// turning on only adds chances: one memory per columns covers the run of
+// turns, true from some stock on.
+bool DecisionSearch::Run::turned(Counts counts, int stock) {
+    if (!tick()) {
+        return false;
+    }
+    const std::uint32_t key = counts | static_cast<std::uint32_t>(kTurned) << kValueShift;
+    int lowest = need_;
+    if (const Entry& e = slot(key); knownFail(e, stock)) {
+        return false;
+    } else if (knownClear(e, stock)) {
+        return true;
+    } else if (need_ >= e.failNeed) {
+        lowest = std::max(lowest, e.failStock + 1);
+    }
+    for (int k = stock; k >= lowest; --k) {
+        const int value = search_.stockClass_[k + 1];
+        // With less stock there are fewer predecessors still.
+        if (!feasible(value, k) || (k < stock && !tick())) {
+            break;
+        }
+        if (plays(counts, value, k)) {
+            learnClear(key, stock);
+            return true;
+        }
+        if (stopped_) {
+            return false;
+        }
+    }
+    if (stopped_) {
+        return false;
     }
     learnFail(key, stock);
     return false;
