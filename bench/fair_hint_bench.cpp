@@ -12,7 +12,7 @@
 //   fair_hint_bench --exact FIRST COUNT --at-stock S
 //       the exact search alone, unbudgeted, on each first hand played by the
 //       simple player down to S stock cards: time and positions weighed
-// Any mode takes --samples, --max-nodes, --exact-stock and --exact-nodes to
+// Any mode takes --samples, --max-nodes, --raise-nodes, --exact-stock and --exact-nodes to
 // try other efforts.
 #include <time.h>
 
@@ -261,6 +261,9 @@ int playHands(const Options& o) {
             std::vector<Decision> seen;
             const bool won = playOut(t, [&](const Table& now) {
                 const game::FairHint h = game::fairHint(game::visibleOf(now), limits);
+                if (h.moves.empty()) {
+                    return h.best;  // no chance stated: the hand is lost
+                }
                 Decision d{
                     static_cast<int>(seen.size()), now.StockCount, h.exact, h.orders, h.clears, 0};
                 for (const game::MoveOdds& m : h.moves) {
@@ -348,6 +351,8 @@ int main(int argc, char** argv) {
             o.effort.samples = static_cast<int>(number());
         } else if (a == "--max-nodes") {
             o.effort.maxNodes = number();
+        } else if (a == "--raise-nodes") {
+            o.effort.raiseNodes = number();
         } else if (a == "--exact-stock") {
             o.effort.exactStock = static_cast<int>(number());
         } else if (a == "--exact-nodes") {
@@ -358,11 +363,12 @@ int main(int argc, char** argv) {
         }
     }
     if (mode == 0 || o.count == 0) {
-        std::fprintf(stderr,
-                     "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
-                     "[--threads N] [--jobs N]\n"
-                     "       [--record FILE] [--others] [--samples N] [--max-nodes N]\n"
-                     "       [--exact-stock N] [--exact-nodes N]\n");
+        std::fprintf(
+            stderr,
+            "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
+            "[--threads N] [--jobs N]\n"
+            "       [--record FILE] [--others] [--samples N] [--max-nodes N] [--raise-nodes N]\n"
+            "       [--exact-stock N] [--exact-nodes N]\n");
         return 2;
     }
     return mode == 1 ? timeHints(o) : mode == 2 ? playHands(o) : timeExact(o);

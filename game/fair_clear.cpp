@@ -8,7 +8,8 @@ Clearer::Clearer() = default;
 Clearer::~Clearer() = default;
 Clearer::Clearer(Clearer&&) noexcept = default;
 
-Clear Clearer::bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop) {
+Clear Clearer::bestClear(const Table& table, std::uint64_t maxNodes, std::uint64_t raiseNodes,
+                         Stop& stop) {
     // Made on the first ask, so a thread of the pool that takes no order
     // costs nothing.
     if (!search_) {
@@ -17,14 +18,27 @@ Clear Clearer::bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop)
     SearchLimits limits;
     limits.maxNodes = maxNodes;
     limits.cancelled = [&stop] { return stop.poll(); };
-    const ClearVerdict v = search_->bestClear(table, limits);
+    const ClearVerdict first = search_->clearsWith(table, 0, limits);
     Clear clear;
-    clear.nodes = v.nodes;
-    if (v.kind == ClearVerdict::Kind::Clearable) {
-        clear.kind = Clear::Kind::Clears;
-        clear.stockLeft = v.stockLeft;
-    } else if (v.kind == ClearVerdict::Kind::NotClearable) {
+    clear.nodes = first.nodes;
+    if (first.kind == ClearVerdict::Kind::NotClearable) {
         clear.kind = Clear::Kind::Fails;
+    }
+    if (first.kind != ClearVerdict::Kind::Clearable) {
+        return clear;
+    }
+    clear.kind = Clear::Kind::Clears;
+    clear.stockLeft = first.stockLeft;
+    // Proving that no clear keeps more is what costs: each raise gets a few
+    // nodes, and the stock kept so far stands when they run out.
+    while (clear.stockLeft < table.StockCount && clear.nodes < maxNodes) {
+        limits.maxNodes = std::min(raiseNodes, maxNodes - clear.nodes);
+        const ClearVerdict more = search_->clearsWith(table, clear.stockLeft + 1, limits);
+        clear.nodes += more.nodes;
+        if (more.kind != ClearVerdict::Kind::Clearable) {
+            break;
+        }
+        clear.stockLeft = more.stockLeft;
     }
     return clear;
 }

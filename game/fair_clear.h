@@ -20,7 +20,7 @@ namespace game::fair_detail {
 struct Clear {
     enum class Kind { Clears, Fails, Unknown };
     Kind kind = Kind::Unknown;
-    int stockLeft = 0;        // Clears: the most stock left at a clear
+    int stockLeft = 0;        // Clears: stock left at the best clear found
     std::uint64_t nodes = 0;  // work done, the unit of every budget
 };
 
@@ -31,8 +31,11 @@ class Clearer {
     ~Clearer();
     Clearer(Clearer&&) noexcept;
 
-    // Unknown once the search passes maxNodes or stop says so.
-    Clear bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop);
+    // Unknown once the search passes maxNodes or stop says so. The stock
+    // left is the most found while each raise of it took under raiseNodes:
+    // the best there is, unless proving that cost more.
+    Clear bestClear(const Table& table, std::uint64_t maxNodes, std::uint64_t raiseNodes,
+                    Stop& stop);
 
   private:
     // Its memory: 2^kTableBits entries, enough for one imagined order's

@@ -33,7 +33,7 @@ bool spentBefore(const std::vector<std::unique_ptr<OrderResult>>& results, int i
 }
 
 void solveOrder(const VisiblePosition& p, const std::vector<Move>& moves, int i,
-                std::uint64_t maxNodes, Clearer& clearer, Stop& stop, OrderResult& result) {
+                const SampleBudget& budget, Clearer& clearer, Stop& stop, OrderResult& result) {
     const Table table = tableOf(p, orderOf(p, i));
     std::uint64_t used = 0;
     result.settled = true;
@@ -44,10 +44,11 @@ void solveOrder(const VisiblePosition& p, const std::vector<Move>& moves, int i,
             result.stockLeft[m] = next.StockCount;
             continue;
         }
-        const Clear clear = clearer.bestClear(next, maxNodes - used, stop);
+        const Clear clear =
+            clearer.bestClear(next, budget.maxNodes - used, budget.raiseNodes, stop);
         used += clear.nodes;
-        if (clear.kind == Clear::Kind::Unknown || used >= maxNodes) {
-            result.settled = clear.kind != Clear::Kind::Unknown && used < maxNodes;
+        if (clear.kind == Clear::Kind::Unknown || used >= budget.maxNodes) {
+            result.settled = clear.kind != Clear::Kind::Unknown && used < budget.maxNodes;
         }
         if (clear.kind == Clear::Kind::Clears) {
             result.stockLeft[m] = clear.stockLeft;
@@ -58,8 +59,10 @@ void solveOrder(const VisiblePosition& p, const std::vector<Move>& moves, int i,
 
 }  // namespace
 
-Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves, int orders,
-                    std::uint64_t maxNodes, platform::Executor* pool, Stop& stop) {
+Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves,
+                    const SampleBudget& budget, platform::Executor* pool, Stop& stop) {
+    const int orders = std::max(1, budget.orders);
+    const std::uint64_t maxNodes = budget.maxNodes;
     std::vector<std::unique_ptr<OrderResult>> results;
     for (int i = 0; i < orders; ++i) {
         results.push_back(std::make_unique<OrderResult>());
@@ -76,7 +79,7 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                 result.nodes.store(maxNodes);
                 return;
             }
-            solveOrder(position, moves, i, maxNodes, clearer, stop, result);
+            solveOrder(position, moves, i, budget, clearer, stop, result);
         });
         // The orders of this batch that count: each while the work before
         // it is under the budget.

@@ -31,11 +31,17 @@ struct Sampled {
     std::uint64_t nodes = 0;       // work done, orders left out included
 };
 
-// Orders 0, 1, ... up to orders of them, while the work of those before an
-// order is under maxNodes; an order whose moves were not all settled within
-// what is left of maxNodes is left out. What the answer rests on is
-// counted in nodes, never in time, so it is the same on any pool.
-Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves, int orders,
-                    std::uint64_t maxNodes, platform::Executor* pool, Stop& stop);
+struct SampleBudget {
+    int orders = 1;                // at most
+    std::uint64_t maxNodes = 0;    // for all of them
+    std::uint64_t raiseNodes = 0;  // per step of a clear's stock (Clearer)
+};
+
+// Orders 0, 1, ... up to budget.orders of them, while the work of those
+// before an order is under budget.maxNodes; an order whose moves were not
+// all settled within what is left of it is left out. What the answer rests
+// on is counted in nodes, never in time, so it is the same on any pool.
+Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves,
+                    const SampleBudget& budget, platform::Executor* pool, Stop& stop);
 
 }  // namespace game::fair_detail
