@@ -140,6 +140,7 @@ struct Decision {
     bool exact = false;
     int orders = 0;
     int clears = 0;
+    int slack = 0;
     double chance = 0;
 };
 
@@ -249,7 +250,7 @@ int playHands(const Options& o) {
             std::fprintf(stderr, "fair_hint_bench: cannot write %s\n", o.record.c_str());
             return 2;
         }
-        std::fputs("seed,step,stock,exact,orders,clears,chance,cleared\n", record);
+        std::fputs("seed,step,stock,exact,orders,clears,slack,chance,cleared\n", record);
     }
     std::mutex recordMutex;
     std::atomic<std::uint32_t> next{o.first};
@@ -277,8 +278,9 @@ int playHands(const Options& o) {
             if (record != nullptr) {
                 const std::lock_guard lock(recordMutex);
                 for (const Decision& d : seen) {
-                    std::fprintf(record, "%u,%d,%d,%d,%d,%d,%.17g,%d\n", seed, d.step, d.stock,
-                                 d.exact ? 1 : 0, d.orders, d.clears, d.chance, won ? 1 : 0);
+                    std::fprintf(record, "%u,%d,%d,%d,%d,%d,%d,%.17g,%d\n", seed, d.step, d.stock,
+                                 d.exact ? 1 : 0, d.orders, d.clears, d.slack, d.chance,
+                                 won ? 1 : 0);
                 }
             }
             if (o.others) {

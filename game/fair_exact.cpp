@@ -105,8 +105,9 @@ class Search {
         for (int c = 1; c <= kColumnCount; ++c) {
             const VisibleColumn& col = p.column(c);
             for (int r = 0; r < col.count; ++r) {
-                value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r + 1)] =
-                    valueOfCard(col.cards[static_cast<std::size_t>(r)]);
+                const std::int32_t v = valueOfCard(col.cards[static_cast<std::size_t>(r)]);
+                value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r + 1)] = v;
+                columnLeft_[static_cast<std::size_t>(classOf(v))] += 1;
             }
         }
         for (const CardId card : p.unseen()) {
@@ -145,7 +146,7 @@ class Search {
             failed_ = true;
             return 0.0;
         }
-        if (!everyCardHasOneBefore(counts, on, number)) {
+        if (!everyCardHasOneBefore(on, number)) {
             memo_.put(key, 0.0);
             return 0.0;
         }
@@ -156,7 +157,7 @@ class Search {
                 const std::int32_t v =
                     value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(n)];
                 if (canPlay(v, valueOfClass(on))) {
-                    best = std::max(best, chance(counts - oneCard(c), classOf(v), number, stock));
+                    best = std::max(best, play(counts, c, number, stock));
                 }
             }
         }
@@ -167,6 +168,16 @@ class Search {
             memo_.put(key, best);
         }
         return best;
+    }
+
+    // The chance once column c's bottom card is played.
+    double play(Counts counts, int c, std::uint32_t number, int stock) {
+        const int v = classOf(
+            value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(countOf(counts, c))]);
+        columnLeft_[static_cast<std::size_t>(v)] -= 1;
+        const double found = chance(counts - oneCard(c), v, number, stock);
+        columnLeft_[static_cast<std::size_t>(v)] += 1;
+        return found;
     }
 
     // The chance once the next card is turned, whichever it is.
@@ -200,16 +211,10 @@ class Search {
     // take even ones and even take odd, along a line of values, so a greedy
     // match (the lower neighbour first, which no later value can use) is a
     // best one; jokers stand in for what is left.
-    bool everyCardHasOneBefore(Counts counts, int on, std::uint32_t number) const {
-        std::array<int, kClasses + 1> need{};
+    bool everyCardHasOneBefore(int on, std::uint32_t number) const {
         std::array<int, kClasses + 1> have{};
-        for (int c = 1; c <= kColumnCount; ++c) {
-            for (int r = 1; r <= countOf(counts, c); ++r) {
-                const int v =
-                    classOf(value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
-                have[static_cast<std::size_t>(v)] += 1;
-                need[static_cast<std::size_t>(v)] += v == kJokerClass ? 0 : 1;
-            }
+        for (int v = 0; v < kClasses; ++v) {
+            have[static_cast<std::size_t>(v)] = columnLeft_[static_cast<std::size_t>(v)];
         }
         for (int v = 0; v < kClasses; ++v) {
             have[static_cast<std::size_t>(v)] += unseen_.left(number, v);
@@ -217,7 +222,7 @@ class Search {
         have[static_cast<std::size_t>(on)] += 1;
         int jokers = have[kJokerClass];
         for (int v = 1; v <= 13; ++v) {
-            int left = need[static_cast<std::size_t>(v)];
+            int left = columnLeft_[static_cast<std::size_t>(v)];
             int& below = have[static_cast<std::size_t>(v - 1)];
             const int fromBelow = std::min(left, below);
             below -= fromBelow;
@@ -241,6 +246,8 @@ class Search {
     Stop& stop_;
     Array1<Array1<std::int32_t, kRowCount>, kColumnCount> value_{};
     Unseen unseen_;
+    // Column cards left at the position being weighed, by class.
+    std::array<int, kClasses> columnLeft_{};
     Memo memo_;
     std::uint64_t nodes_ = 0;
     bool failed_ = false;
@@ -256,10 +263,7 @@ ExactOdds exactOdds(const VisiblePosition& position, const std::vector<Move>& mo
     ExactOdds odds;
     for (const Move& m : moves) {
         if (m.kind == Move::Kind::Column) {
-            const VisibleColumn& col = position.column(m.column);
-            const int on = classOf(valueOfCard(col.cards[static_cast<std::size_t>(col.count - 1)]));
-            odds.chance.push_back(
-                search.chance(counts - oneCard(m.column), on, search.allUnseen(), stock));
+            odds.chance.push_back(search.play(counts, m.column, search.allUnseen(), stock));
         } else {
             odds.chance.push_back(search.turn(counts, search.allUnseen(), stock));
         }

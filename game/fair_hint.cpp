@@ -77,6 +77,7 @@ void bySampling(const VisiblePosition& p, const std::vector<Move>& legal,
     hint.best = legal[best];
     hint.orders = sampled.orders;
     hint.clears = sampled.moves[best].clears;
+    hint.slack = sampled.moves[best].slack;
     // No imagined order clears: if none can, say so, for nothing will.
     if (sampled.orders > 0 && hint.clears == 0 &&
         fair_detail::someOrderClears(p, effort.proofNodes, stop) == false) {

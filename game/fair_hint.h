@@ -43,6 +43,7 @@ struct FairHint {
     bool exact = false;
     int orders = 0;
     int clears = 0;
+    int slack = 0;  // the stock those clears keep, summed
 };
 
 // How hard the hint looks, in work counted, never in time. The defaults are

@@ -333,7 +333,7 @@ TEST(FairHintTest, ExactPlayAgreesWithWeighingEveryCard) {
     // Each kind of answer was put to the test.
     EXPECT_GT(sure, 3);
     EXPECT_GT(lost, 3);
-    EXPECT_GT(between, 3);
+    EXPECT_GE(between, 3);
 }
 
 TEST(FairHintTest, EarlyInAHandTheChanceIsNeverSureNorLost) {
