@@ -12,8 +12,8 @@
 //   fair_hint_bench --exact FIRST COUNT --at-stock S
 //       the exact search alone, unbudgeted, on each first hand played by the
 //       simple player down to S stock cards: time and positions weighed
-// Any mode takes --samples, --max-nodes, --raise-nodes, --exact-stock and --exact-nodes to
-// try other efforts.
+// Any mode takes --samples, --max-nodes, --tie-nodes, --raise-nodes, --exact-stock and
+// --exact-nodes to try other efforts.
 #include <time.h>
 
 #include <algorithm>
@@ -353,6 +353,8 @@ int main(int argc, char** argv) {
             o.effort.samples = static_cast<int>(number());
         } else if (a == "--max-nodes") {
             o.effort.maxNodes = number();
+        } else if (a == "--tie-nodes") {
+            o.effort.tieNodes = number();
         } else if (a == "--raise-nodes") {
             o.effort.raiseNodes = number();
         } else if (a == "--exact-stock") {
@@ -365,12 +367,12 @@ int main(int argc, char** argv) {
         }
     }
     if (mode == 0 || o.count == 0) {
-        std::fprintf(
-            stderr,
-            "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
-            "[--threads N] [--jobs N]\n"
-            "       [--record FILE] [--others] [--samples N] [--max-nodes N] [--raise-nodes N]\n"
-            "       [--exact-stock N] [--exact-nodes N]\n");
+        std::fprintf(stderr,
+                     "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
+                     "[--threads N] [--jobs N]\n"
+                     "       [--record FILE] [--others] [--samples N] [--max-nodes N] [--tie-nodes "
+                     "N] [--raise-nodes N]\n"
+                     "       [--exact-stock N] [--exact-nodes N]\n");
         return 2;
     }
     return mode == 1 ? timeHints(o) : mode == 2 ? playHands(o) : timeExact(o);

@@ -1,39 +1,52 @@
 #include "game/fair_clear.h"
 
+#include <algorithm>
+
 #include "game/decision_search.h"
 
 namespace game::fair_detail {
+
+namespace {
+
+SearchLimits limitsOf(std::uint64_t maxNodes, Stop& stop) {
+    SearchLimits limits;
+    limits.maxNodes = maxNodes;
+    limits.cancelled = [&stop] { return stop.poll(); };
+    return limits;
+}
+
+}  // namespace
 
 Clearer::Clearer() = default;
 Clearer::~Clearer() = default;
 Clearer::Clearer(Clearer&&) noexcept = default;
 
-Clear Clearer::bestClear(const Table& table, std::uint64_t maxNodes, std::uint64_t raiseNodes,
-                         Stop& stop) {
+Clear Clearer::firstClear(const Table& table, std::uint64_t maxNodes, Stop& stop) {
     // Made on the first ask, so a thread of the pool that takes no order
     // costs nothing.
     if (!search_) {
         search_ = std::make_unique<DecisionSearch>(kTableBits);
     }
-    SearchLimits limits;
-    limits.maxNodes = maxNodes;
-    limits.cancelled = [&stop] { return stop.poll(); };
-    const ClearVerdict first = search_->clearsWith(table, 0, limits);
+    const ClearVerdict v = search_->clearsWith(table, 0, limitsOf(maxNodes, stop));
     Clear clear;
-    clear.nodes = first.nodes;
-    if (first.kind == ClearVerdict::Kind::NotClearable) {
+    clear.nodes = v.nodes;
+    if (v.kind == ClearVerdict::Kind::Clearable) {
+        clear.kind = Clear::Kind::Clears;
+        clear.stockLeft = v.stockLeft;
+    } else if (v.kind == ClearVerdict::Kind::NotClearable) {
         clear.kind = Clear::Kind::Fails;
     }
-    if (first.kind != ClearVerdict::Kind::Clearable) {
-        return clear;
+    return clear;
+}
+
+Clear Clearer::raise(const Table& table, int kept, std::uint64_t stepNodes, Stop& stop) {
+    if (!search_) {
+        search_ = std::make_unique<DecisionSearch>(kTableBits);
     }
-    clear.kind = Clear::Kind::Clears;
-    clear.stockLeft = first.stockLeft;
-    // Proving that no clear keeps more is what costs: each raise gets a few
-    // nodes, and the stock kept so far stands when they run out.
-    while (clear.stockLeft < table.StockCount && clear.nodes < maxNodes) {
-        limits.maxNodes = std::min(raiseNodes, maxNodes - clear.nodes);
-        const ClearVerdict more = search_->clearsWith(table, clear.stockLeft + 1, limits);
+    Clear clear{Clear::Kind::Clears, kept, 0};
+    while (clear.stockLeft < table.StockCount) {
+        const ClearVerdict more =
+            search_->clearsWith(table, clear.stockLeft + 1, limitsOf(stepNodes, stop));
         clear.nodes += more.nodes;
         if (more.kind != ClearVerdict::Kind::Clearable) {
             break;
@@ -41,6 +54,13 @@ Clear Clearer::bestClear(const Table& table, std::uint64_t maxNodes, std::uint64
         clear.stockLeft = more.stockLeft;
     }
     return clear;
+}
+
+void Clearer::forget() {
+    // Other cards start the memory afresh; no hand has every card 0.
+    if (search_) {
+        search_->clearsWith(Table{}, 0, SearchLimits{1, {}});
+    }
 }
 
 }  // namespace game::fair_detail

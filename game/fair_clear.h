@@ -1,8 +1,8 @@
 #pragma once
 
 // The one question the fair hint asks of a hand whose stock order it has
-// imagined: can it still be cleared, and with how many stock cards left at
-// best. Every ask goes through here, so the search behind it is one place.
+// imagined: can it still be cleared, and with how many stock cards left.
+// Every ask goes through here, so the search behind it is one place.
 // Internal to the fair hint.
 
 #include <cstdint>
@@ -20,26 +20,33 @@ namespace game::fair_detail {
 struct Clear {
     enum class Kind { Clears, Fails, Unknown };
     Kind kind = Kind::Unknown;
-    int stockLeft = 0;        // Clears: stock left at the best clear found
+    int stockLeft = 0;        // Clears: stock left at the clear found
     std::uint64_t nodes = 0;  // work done, the unit of every budget
 };
 
-// One per thread: it may keep what it learnt between asks.
+// One per thread. It keeps what it learnt between asks on the same cards
+// (the moves of one imagined order) until forget().
 class Clearer {
   public:
     Clearer();
     ~Clearer();
     Clearer(Clearer&&) noexcept;
 
-    // Unknown once the search passes maxNodes or stop says so. The stock
-    // left is the most found while each raise of it took under raiseNodes:
-    // the best there is, unless proving that cost more.
-    Clear bestClear(const Table& table, std::uint64_t maxNodes, std::uint64_t raiseNodes,
-                    Stop& stop);
+    // Any clear, the first found; Unknown once the search passes maxNodes
+    // or stop says so.
+    Clear firstClear(const Table& table, std::uint64_t maxNodes, Stop& stop);
+
+    // A clear keeping more than kept, one step at a time, each within
+    // stepNodes: the most found before a step failed or ran out.
+    Clear raise(const Table& table, int kept, std::uint64_t stepNodes, Stop& stop);
+
+    // Drops what was learnt, so the work of the next asks, and so any
+    // budget counted in it, does not hang on what this thread did before.
+    void forget();
 
   private:
-    // Its memory: 2^kTableBits entries, enough for one imagined order's
-    // moves to share their work.
+    // 2^kTableBits entries: enough for one imagined order's moves to share
+    // their work.
     static constexpr int kTableBits = 18;
     std::unique_ptr<DecisionSearch> search_;
 };

@@ -33,14 +33,17 @@ struct Sampled {
 
 struct SampleBudget {
     int orders = 1;                // at most
-    std::uint64_t maxNodes = 0;    // for all of them
-    std::uint64_t raiseNodes = 0;  // per step of a clear's stock (Clearer)
+    std::uint64_t maxNodes = 0;    // for whether each move clears them
+    std::uint64_t tieNodes = 0;    // for the stock kept by moves tied on that
+    std::uint64_t raiseNodes = 0;  // per step up in the stock kept
 };
 
 // Orders 0, 1, ... up to budget.orders of them, while the work of those
 // before an order is under budget.maxNodes; an order whose moves were not
-// all settled within what is left of it is left out. What the answer rests
-// on is counted in nodes, never in time, so it is the same on any pool.
+// all settled within what is left of it is left out. The stock kept is the
+// first clear's, raised for the moves that clear the most orders while
+// tieNodes lasts. What the answer rests on is counted in nodes, never in
+// time, so it is the same on any pool.
 Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves,
                     const SampleBudget& budget, platform::Executor* pool, Stop& stop);
 
