@@ -133,6 +133,22 @@ TEST(FairHintTest, SameAnswerEveryTimeOnAnyNumberOfThreads) {
     expectSame(one, game::fairHint(p, quick(1)));
     expectSame(one, game::fairHint(p, quick(4)));
     expectSame(one, game::fairHint(p, quick(0)));  // the calling thread alone
+    // A budget that runs out part way: the orders it counts are the same.
+    FairHintLimits tight = quick(1);
+    tight.effort.samples = 32;
+    tight.effort.maxNodes = 300'000;
+    tight.effort.tieNodes = 5'000;
+    const FairHint cut = game::fairHint(p, tight);
+    EXPECT_GT(cut.orders, 0);
+    EXPECT_LT(cut.orders, 32);
+    for (const unsigned threads : {0u, 4u}) {
+        tight.executor = poolOf(threads);
+        const FairHint again = game::fairHint(p, tight);
+        expectSame(cut, again);
+        EXPECT_EQ(cut.orders, again.orders);
+        EXPECT_EQ(cut.clears, again.clears);
+        EXPECT_EQ(cut.slack, again.slack);
+    }
     EXPECT_EQ(one.moves.size(), 3u);
     for (const game::MoveOdds& m : one.moves) {
         EXPECT_GE(m.chance, 0.0);
