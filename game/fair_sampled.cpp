@@ -146,8 +146,16 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                                 if (seen.stockLeft[m] < 0 || next.CardsLeft == 0) {
                                     continue;
                                 }
-                                const Clear more =
-                                    clearer.raise(next, seen.stockLeft[m], budget.raiseNodes, stop);
+                                // The first clear again, which the raise
+                                // builds on.
+                                const Clear again = clearer.firstClear(next, budget.tieNodes, stop);
+                                used += again.nodes;
+                                if (again.kind != Clear::Kind::Clears) {
+                                    continue;
+                                }
+                                const Clear more = clearer.raise(
+                                    next, std::max(again.stockLeft, seen.stockLeft[m]),
+                                    budget.raiseNodes, stop);
                                 used += more.nodes;
                                 result.stockLeft[m] = more.stockLeft;
                             }
