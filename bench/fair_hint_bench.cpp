@@ -12,8 +12,7 @@
 //   fair_hint_bench --exact FIRST COUNT --at-stock S
 //       the exact search alone, unbudgeted, on each first hand played by the
 //       simple player down to S stock cards: time and positions weighed
-// Any mode takes --samples, --max-nodes, --move-nodes, --tie-nodes, --raise-nodes, --exact-stock
-// and
+// Any mode takes --samples, --max-nodes, --tie-nodes, --raise-nodes, --exact-stock and
 // --exact-nodes to try other efforts.
 #include <time.h>
 
@@ -354,8 +353,6 @@ int main(int argc, char** argv) {
             o.effort.samples = static_cast<int>(number());
         } else if (a == "--max-nodes") {
             o.effort.maxNodes = number();
-        } else if (a == "--move-nodes") {
-            o.effort.moveNodes = number();
         } else if (a == "--tie-nodes") {
             o.effort.tieNodes = number();
         } else if (a == "--raise-nodes") {

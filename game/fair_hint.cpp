@@ -63,8 +63,7 @@ void bySampling(const VisiblePosition& p, const std::vector<Move>& legal,
                 const FairHintLimits& limits, Stop& stop, FairHint& hint) {
     const FairHintEffort& effort = limits.effort;
     const fair_detail::Sampled sampled = fair_detail::sampleMoves(
-        p, legal,
-        {effort.samples, effort.maxNodes, effort.moveNodes, effort.tieNodes, effort.raiseNodes},
+        p, legal, {effort.samples, effort.maxNodes, effort.tieNodes, effort.raiseNodes},
         limits.executor, stop);
     std::size_t best = 0;
     for (std::size_t m = 1; m < legal.size(); ++m) {

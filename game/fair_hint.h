@@ -52,14 +52,11 @@ struct FairHintEffort {
     int samples = 32;  // orders imagined at most
     // Search for whether each move clears the orders may take.
     std::uint64_t maxNodes = 300'000;
-    // Search for whether one move clears one order may take: past it, it
-    // counts as not clearing.
-    std::uint64_t moveNodes = 20'000;
     // Search for the stock kept by the moves that clear the most orders (it
     // breaks their tie) may take, all steps and one step up.
     std::uint64_t tieNodes = 150'000;
     std::uint64_t raiseNodes = 20'000;
-    int exactStock = 8;                  // exact play from this stock down
+    int exactStock = 8;                    // exact play from this stock down
     std::uint64_t exactNodes = 300'000;  // positions it may weigh
     // Positions weighed to prove that no order clears, when none imagined did.
     std::uint64_t proofNodes = 200'000;

@@ -94,13 +94,9 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                     result.stockLeft[m] = next.StockCount;
                     continue;
                 }
-                const std::uint64_t cap = std::min(budget.moveNodes, budget.maxNodes - used);
-                const Clear clear = clearer.firstClear(next, cap, stop);
+                const Clear clear = clearer.firstClear(next, budget.maxNodes - used, stop);
                 used += clear.nodes;
-                // A clear not found within moveNodes counts as none: what
-                // costs that much to clear is no line a player finds blind.
-                result.settled = !stop.stopped() && used < budget.maxNodes &&
-                                 (clear.kind != Clear::Kind::Unknown || cap == budget.moveNodes);
+                result.settled = clear.kind != Clear::Kind::Unknown && used < budget.maxNodes;
                 if (clear.kind == Clear::Kind::Clears) {
                     result.stockLeft[m] = clear.stockLeft;
                 }

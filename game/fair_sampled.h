@@ -34,7 +34,6 @@ struct Sampled {
 struct SampleBudget {
     int orders = 1;                // at most
     std::uint64_t maxNodes = 0;    // for whether each move clears them
-    std::uint64_t moveNodes = 0;   // for one move on one order
     std::uint64_t tieNodes = 0;    // for the stock kept by moves tied on that
     std::uint64_t raiseNodes = 0;  // per step up in the stock kept
 };
