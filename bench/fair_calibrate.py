@@ -17,7 +17,8 @@ import csv
 import sys
 
 # Must match game/fair_calibration.cpp.
-SHARE_BINS = 12
+SHARE_BINS = 13  # the last: no order counted within the budget
+SHARED = SHARE_BINS - 1
 STOCK_ROW = [0, 6, 6, 6, 6, 6, 6, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0]
 ROWS = max(STOCK_ROW) + 1
 # Weight of the row's pooled share in a cell, in decisions: thin cells lean on
@@ -26,11 +27,13 @@ PRIOR = 20.0
 
 
 def share_bin(clears, orders):
-    if orders <= 0 or clears <= 0:
+    if orders <= 0:
+        return SHARE_BINS - 1
+    if clears <= 0:
         return 0
     if clears >= orders:
-        return SHARE_BINS - 1
-    return min(max(1 + 10 * clears // orders, 1), SHARE_BINS - 2)
+        return SHARED - 1
+    return min(max(1 + 10 * clears // orders, 1), SHARED - 2)
 
 
 def read(paths):
@@ -73,10 +76,12 @@ def fit(inc_path, csv_path, paths):
         cells = []
         for b in range(SHARE_BINS):
             # With nothing seen, the bin's own share stands in for the row.
-            prior = pooled if seen[row][b] else [0.0, *[(i - 0.5) / 10 for i in range(1, 11)],
-                                                  1.0][b]
+            prior = pooled if seen[row][b] or b == SHARED else [
+                0.0, *[(i - 0.5) / 10 for i in range(1, 11)], 1.0][b]
             cells.append((won[row][b] + PRIOR * prior) / (seen[row][b] + PRIOR))
-        table.append(monotone(cells, [seen[row][b] + 1 for b in range(SHARE_BINS)]))
+        # Rising with the share; the bin of no order counted stands apart.
+        table.append(monotone(cells[:SHARED], [seen[row][b] + 1 for b in range(SHARED)]) +
+                     cells[SHARED:])
     with open(inc_path, "w") as f:
         f.write("// Written by bench/fair_calibrate.py fit; see bench/fair_calibration.md.\n")
         f.write("constexpr std::array<int, 20> kStockRowOf{%s};\n" % ", ".join(map(str, STOCK_ROW)))

@@ -21,13 +21,16 @@ int stockRowOf(int stock) {
 }
 
 int shareBinOf(int clears, int orders) {
-    if (orders <= 0 || clears <= 0) {
+    if (orders <= 0) {
+        return kShareBins - 1;
+    }
+    if (clears <= 0) {
         return 0;
     }
     if (clears >= orders) {
-        return kShareBins - 1;
+        return kShareBins - 2;
     }
-    return std::clamp(1 + 10 * clears / orders, 1, kShareBins - 2);
+    return std::clamp(1 + 10 * clears / orders, 1, kShareBins - 3);
 }
 
 double calibratedChance(int stock, int clears, int orders) {

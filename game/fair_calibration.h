@@ -8,10 +8,11 @@
 
 namespace game::fair_detail {
 
-inline constexpr int kShareBins = 12;
+inline constexpr int kShareBins = 13;
 
 // The table's row for a stock count (1..19) and column for clears of
-// orders: 0 none clear, kShareBins - 1 all clear, tenths between.
+// orders: 0 none clear, 11 all clear, tenths between; 12 when no order
+// could be counted within the budget.
 int stockRowOf(int stock);
 int shareBinOf(int clears, int orders);
 

@@ -397,10 +397,13 @@ TEST(FairHintTest, TheCalibrationKeepsToItsEnds) {
     }
     // Bins at the ends hold only their own share.
     EXPECT_EQ(game::fair_detail::shareBinOf(0, 64), 0);
-    EXPECT_EQ(game::fair_detail::shareBinOf(64, 64), game::fair_detail::kShareBins - 1);
-    EXPECT_EQ(game::fair_detail::shareBinOf(63, 64), game::fair_detail::kShareBins - 2);
     EXPECT_EQ(game::fair_detail::shareBinOf(1, 64), 1);
-    EXPECT_EQ(game::fair_detail::shareBinOf(0, 0), 0);
+    EXPECT_EQ(game::fair_detail::shareBinOf(63, 64), 10);
+    EXPECT_EQ(game::fair_detail::shareBinOf(64, 64), 11);
+    // No order counted is not the same as none clearing.
+    EXPECT_EQ(game::fair_detail::shareBinOf(0, 0), 12);
+    EXPECT_GT(game::fair_detail::calibratedChance(19, 0, 0), 0.0);
+    EXPECT_LT(game::fair_detail::calibratedChance(19, 0, 0), 1.0);
 }
 
 }  // namespace
