@@ -106,7 +106,7 @@ class Search {
             const VisibleColumn& col = p.column(c);
             for (int r = 0; r < col.count; ++r) {
                 const std::int32_t v = valueOfCard(col.cards[static_cast<std::size_t>(r)]);
-                value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r + 1)] = v;
+                value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r) + 1] = v;
                 columnLeft_[static_cast<std::size_t>(classOf(v))] += 1;
             }
         }
@@ -228,7 +228,7 @@ class Search {
             below -= fromBelow;
             left -= fromBelow;
             if (v < 13) {
-                int& above = have[static_cast<std::size_t>(v + 1)];
+                int& above = have[static_cast<std::size_t>(v) + 1];
                 const int fromAbove = std::min(left, above);
                 above -= fromAbove;
                 left -= fromAbove;
