@@ -237,6 +237,8 @@ TEST(FairHintTest, ACancelReturnsWithNothing) {
     EXPECT_TRUE(game::fairHint(p, limits).cancelled);
 }
 
+double bruteTurn(const Table& t);
+
 // The best chance of clearing, weighed card by card: every unseen card
 // turned next with equal chance, every choice the best one. Slow but plain.
 double bruteChance(const Table& t) {
@@ -258,17 +260,22 @@ double bruteChance(const Table& t) {
         }
     }
     if (t.StockCount > 0) {
-        double sum = 0.0;
-        for (int k = 1; k <= t.StockCount; ++k) {
-            Table next = t;
-            std::swap(next.Stock[k], next.Stock[t.StockCount]);
-            next.FoundationCard = next.Stock[t.StockCount];
-            next.StockCount -= 1;
-            sum += bruteChance(next);
-        }
-        best = std::max(best, sum / t.StockCount);
+        best = std::max(best, bruteTurn(t));
     }
     return best;
+}
+
+// The chance once the next card is turned, each unseen card in turn.
+double bruteTurn(const Table& t) {
+    double sum = 0.0;
+    for (int k = 1; k <= t.StockCount; ++k) {
+        Table next = t;
+        std::swap(next.Stock[k], next.Stock[t.StockCount]);
+        next.FoundationCard = next.Stock[t.StockCount];
+        next.StockCount -= 1;
+        sum += bruteChance(next);
+    }
+    return sum / t.StockCount;
 }
 
 Table withCardsLeft(Table t);
@@ -282,15 +289,7 @@ double bruteChanceAfter(const Table& t, const Move& move) {
         col.Count -= 1;
         return bruteChance(withCardsLeft(next));
     }
-    double sum = 0.0;
-    for (int k = 1; k <= t.StockCount; ++k) {
-        Table turned = t;
-        std::swap(turned.Stock[k], turned.Stock[t.StockCount]);
-        turned.FoundationCard = turned.Stock[t.StockCount];
-        turned.StockCount -= 1;
-        sum += bruteChance(turned);
-    }
-    return sum / t.StockCount;
+    return bruteTurn(t);
 }
 
 Table withCardsLeft(Table t) {
