@@ -47,16 +47,19 @@ struct FairHint {
 };
 
 // How hard the hint looks, in work counted, never in time. The defaults are
-// what bench/fair_hint_bench.cpp measured as strong within its time.
+// what bench/fair_hint_bench.cpp measured as strong within its time: on one
+// core a first hand's hint stays near a tenth of a second at worst. The
+// calibration table was learnt with them; other efforts play differently,
+// and bench/fair_calibration.md says how to learn it again.
 struct FairHintEffort {
     int samples = 32;  // orders imagined at most
     // Search for whether each move clears the orders may take.
-    std::uint64_t maxNodes = 300'000;
+    std::uint64_t maxNodes = 1'000'000;
     // Search for the stock kept by the moves that clear the most orders (it
     // breaks their tie) may take, all steps and one step up.
-    std::uint64_t tieNodes = 150'000;
+    std::uint64_t tieNodes = 400'000;
     std::uint64_t raiseNodes = 20'000;
-    int exactStock = 8;                    // exact play from this stock down
+    int exactStock = 8;                  // exact play from this stock down
     std::uint64_t exactNodes = 300'000;  // positions it may weigh
     // Positions weighed to prove that no order clears, when none imagined did.
     std::uint64_t proofNodes = 200'000;
