@@ -21,8 +21,7 @@ SHARE_BINS = 13  # the last: no order counted within the budget
 SHARED = SHARE_BINS - 1
 STOCK_ROW = [0, 6, 6, 6, 6, 6, 6, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0]
 ROWS = max(STOCK_ROW) + 1
-# Weight of the row's pooled share in a cell, in decisions: thin cells lean on
-# their row, full ones speak for themselves.
+# Weight of the bin's share over all rows in a cell, in decisions.
 PRIOR = 20.0
 
 
@@ -61,8 +60,9 @@ def monotone(values, weights):
     return out
 
 
-def fit(inc_path, csv_path, paths):
-    records = [r for r in read(paths) if not r["exact"]]
+def learn(records):
+    """The table, per row and bin: the share cleared, non-decreasing in the share."""
+    records = [r for r in records if not r["exact"]]
     won = [[0] * SHARE_BINS for _ in range(ROWS)]
     seen = [[0] * SHARE_BINS for _ in range(ROWS)]
     for r in records:
@@ -70,18 +70,23 @@ def fit(inc_path, csv_path, paths):
         b = share_bin(r["clears"], r["orders"])
         seen[row][b] += 1
         won[row][b] += r["cleared"]
+    # A thin cell leans on its bin over every row (the share seen says most
+    # of what a decision is worth), a full one speaks for itself.
+    pooled = [(sum(won[row][b] for row in range(ROWS)) + 1) /
+              (sum(seen[row][b] for row in range(ROWS)) + 2) for b in range(SHARE_BINS)]
     table = []
     for row in range(ROWS):
-        pooled = (sum(won[row]) + 1) / (sum(seen[row]) + 2)
-        cells = []
-        for b in range(SHARE_BINS):
-            # With nothing seen, the bin's own share stands in for the row.
-            prior = pooled if seen[row][b] or b == SHARED else [
-                0.0, *[(i - 0.5) / 10 for i in range(1, 11)], 1.0][b]
-            cells.append((won[row][b] + PRIOR * prior) / (seen[row][b] + PRIOR))
+        cells = [(won[row][b] + PRIOR * pooled[b]) / (seen[row][b] + PRIOR)
+                 for b in range(SHARE_BINS)]
         # Rising with the share; the bin of no order counted stands apart.
         table.append(monotone(cells[:SHARED], [seen[row][b] + 1 for b in range(SHARED)]) +
                      cells[SHARED:])
+    return table, seen, won
+
+
+def fit(inc_path, csv_path, paths):
+    records = [r for r in read(paths) if not r["exact"]]
+    table, seen, won = learn(records)
     with open(inc_path, "w") as f:
         f.write("// Written by bench/fair_calibrate.py fit; see bench/fair_calibration.md.\n")
         f.write("constexpr std::array<int, 20> kStockRowOf{%s};\n" % ", ".join(map(str, STOCK_ROW)))
