@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/census_command.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
 #include "app/help_popup.h"
@@ -158,6 +159,9 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--hint") == 0) {
         return app::hintCommand(argc, argv);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--census") == 0) {
+        return app::censusCommand(argc, argv);
+    }
     if (opensNoWindow(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -207,9 +211,13 @@ int main(int argc, char** argv) {
     if (parser.isSet(versionOption)) {
         parser.showVersion();
     }
-    // --solve or --hint anywhere but first: not run, but not a window either.
+    // --solve, --census or --hint anywhere but first: not run, but not a
+    // window either.
     if (parser.isSet(QStringLiteral("solve"))) {
         return app::solveCommand(argc, argv);
+    }
+    if (parser.isSet(QStringLiteral("census"))) {
+        return app::censusCommand(argc, argv);
     }
     if (parser.isSet(QStringLiteral("hint"))) {
         return app::hintCommand(argc, argv);

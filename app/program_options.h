@@ -35,6 +35,12 @@ inline constexpr std::array kProgramOptions = {
                   "Print the best play of the first hand of each seed from SEED to LAST "
                   "(just SEED without LAST), one line per seed, then exit. A seed is a "
                   "millisecond of the day, 0 to 86399999. Must come first."},
+    // Taken first on the line only, before Qt starts; see census_command.h.
+    ProgramOption{"census", "", "FIRST LAST",
+                  "Solve the first hand of every seed from FIRST to LAST on every core and "
+                  "print how many can be cleared, then how many keep each count of stock "
+                  "cards (0 to 19) at best, then exit. Progress goes to standard error when "
+                  "it is a terminal. Must come first."},
     // Taken first on the line only, before Qt starts; see hint_command.h.
     ProgramOption{"hint", "", "FILE",
                   "Print the fair hint for the position written in FILE (- reads standard "

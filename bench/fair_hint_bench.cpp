@@ -1,28 +1,41 @@
-// The fair hint on first hands of seeds: how long it takes to answer, and
-// how many hands following it clears beside other players.
+// The fair hint on first hands of seeds: how long it takes to answer, how
+// many hands following it clears, and how honest the chance it states is.
 //   fair_hint_bench --time FIRST COUNT [--threads N]
-//       one hint on each first hand, all cores unless told: median and p95
-//   fair_hint_bench --play FIRST COUNT [--jobs N]
+//       one hint on each first hand (all cores unless told): wall time and
+//       CPU per hint, median, p95 and maximum
+//   fair_hint_bench --play FIRST COUNT [--jobs N] [--record FILE] [--others]
 //       plays each first hand by the hint (one thread per hint, N hands at
-//       once), and by a simple player, a one-move look-ahead and the
-//       perfect-information solver: the share each clears (--no-hint: all
-//       but the hint)
-// Either takes --samples and --point-samples to try other efforts.
+//       once): the share cleared with its 95% interval; --record writes one
+//       line per decision (what the hint saw, the chance it stated, whether
+//       the hand was cleared) for bench/fair_calibrate.py; --others also
+//       plays a simple player, a one-move look-ahead and the solver
+//   fair_hint_bench --exact FIRST COUNT --at-stock S
+//       the exact search alone, unbudgeted, on each first hand played by the
+//       simple player down to S stock cards: time and positions weighed
+// Any mode takes --samples, --max-nodes, --tie-nodes, --raise-nodes, --exact-stock and
+// --exact-nodes to try other efforts.
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "game/fair_exact.h"
 #include "game/fair_hint.h"
+#include "game/fair_work.h"
 #include "game/hand.h"
 #include "game/solver.h"
-
 namespace {
 
 using game::Move;
@@ -120,6 +133,32 @@ bool playOut(Table t, const Player& choose) {
     return true;
 }
 
+// What the hint saw and said at one decision.
+struct Decision {
+    int step = 0;
+    int stock = 0;
+    bool exact = false;
+    int orders = 0;
+    int clears = 0;
+    int slack = 0;
+    double chance = 0;
+};
+
+// The 95% Wilson interval of k successes in n, in percent.
+std::pair<double, double> wilson(double k, double n) {
+    const double z = 1.96;
+    const double p = k / n;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    return {100 * (centre - half), 100 * (centre + half)};
+}
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 template <typename T>
 T quantile(std::vector<T> v, double q) {
     std::sort(v.begin(), v.end());
@@ -131,7 +170,9 @@ struct Options {
     std::uint32_t count = 0;
     unsigned threads = 0;
     unsigned jobs = 0;
-    bool withHint = true;
+    bool others = false;
+    int atStock = 8;
+    std::string record;
     game::FairHintEffort effort;
 };
 
@@ -145,43 +186,110 @@ int timeHints(const Options& o) {
     limits.executor = pool ? &*pool : nullptr;
     limits.effort = o.effort;
     std::vector<double> ms;
+    std::vector<double> cpu;
     for (std::uint32_t seed = o.first; seed < o.first + o.count; ++seed) {
         const game::VisiblePosition p = game::visibleOf(game::firstHandOf(seed));
+        const double cpuStart = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const game::FairHint h = game::fairHint(p, limits);
         const auto end = std::chrono::steady_clock::now();
+        cpu.push_back(1000 * (cpuSeconds() - cpuStart));
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         if (h.moves.empty() && h.best.kind != Move::Kind::None) {
             return 1;
         }
     }
     std::printf(
-        "hint on first hands %u..%u, %u threads: median %.1f ms, p95 %.1f ms, max %.1f ms\n",
+        "hint on first hands %u..%u, %u threads: median %.1f ms, p95 %.1f ms, max %.1f ms; "
+        "CPU per hint median %.1f ms, p95 %.1f ms, max %.1f ms\n",
         o.first, o.first + o.count - 1, pool ? pool->threads() + 1 : 1, quantile(ms, 0.5),
-        quantile(ms, 0.95), quantile(ms, 1.0));
+        quantile(ms, 0.95), quantile(ms, 1.0), quantile(cpu, 0.5), quantile(cpu, 0.95),
+        quantile(cpu, 1.0));
+    return 0;
+}
+
+int timeExact(const Options& o) {
+    std::vector<double> ms;
+    std::vector<double> nodes;
+    const std::function<bool()> never;
+    for (std::uint32_t seed = o.first; seed < o.first + o.count; ++seed) {
+        Table t = game::firstHandOf(seed);
+        while (!cleared(t) && t.StockCount > o.atStock) {
+            apply(t, simpleMove(t));
+        }
+        const game::VisiblePosition p = game::visibleOf(t);
+        if (cleared(t) || p.stockCount() != o.atStock) {
+            continue;
+        }
+        game::fair_detail::Stop stop(never);
+        const auto start = std::chrono::steady_clock::now();
+        const game::fair_detail::ExactOdds odds =
+            game::fair_detail::exactOdds(p, game::fair_detail::legalMoves(p), UINT64_MAX, stop);
+        const auto end = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        nodes.push_back(static_cast<double>(odds.nodes));
+    }
+    if (ms.empty()) {
+        return 1;
+    }
+    std::printf(
+        "exact search at %d stock, %zu positions: median %.2f ms, p95 %.2f ms, max %.1f ms; "
+        "positions weighed median %.0f, p95 %.0f, max %.0f\n",
+        o.atStock, ms.size(), quantile(ms, 0.5), quantile(ms, 0.95), quantile(ms, 1.0),
+        quantile(nodes, 0.5), quantile(nodes, 0.95), quantile(nodes, 1.0));
     return 0;
 }
 
 int playHands(const Options& o) {
     game::FairHintLimits limits;  // each hint on its own job's thread
     limits.effort = o.effort;
+    std::FILE* record = nullptr;
+    if (!o.record.empty()) {
+        record = std::fopen(o.record.c_str(), "w");
+        if (record == nullptr) {
+            std::fprintf(stderr, "fair_hint_bench: cannot write %s\n", o.record.c_str());
+            return 2;
+        }
+        std::fputs("seed,step,stock,exact,orders,clears,slack,chance,cleared\n", record);
+    }
+    std::mutex recordMutex;
     std::atomic<std::uint32_t> next{o.first};
     std::atomic<int> fair{0}, simple{0}, lookAhead{0}, perfect{0}, done{0};
     std::atomic<long long> decisions{0};
     const auto work = [&] {
         for (std::uint32_t seed = next++; seed < o.first + o.count; seed = next++) {
             const Table t = game::firstHandOf(seed);
-            if (o.withHint) {
-                fair += playOut(t, [&](const Table& now) {
-                    ++decisions;
-                    return game::fairHint(game::visibleOf(now), limits).best;
-                });
+            std::vector<Decision> seen;
+            const bool won = playOut(t, [&](const Table& now) {
+                const game::FairHint h = game::fairHint(game::visibleOf(now), limits);
+                if (h.moves.empty()) {
+                    return h.best;  // no chance stated: the hand is lost
+                }
+                Decision d{
+                    static_cast<int>(seen.size()), now.StockCount, h.exact, h.orders, h.clears, 0};
+                for (const game::MoveOdds& m : h.moves) {
+                    d.chance = m.move == h.best ? m.chance : d.chance;
+                }
+                seen.push_back(d);
+                return h.best;
+            });
+            fair += won ? 1 : 0;
+            decisions += static_cast<long long>(seen.size());
+            if (record != nullptr) {
+                const std::lock_guard lock(recordMutex);
+                for (const Decision& d : seen) {
+                    std::fprintf(record, "%u,%d,%d,%d,%d,%d,%d,%.17g,%d\n", seed, d.step, d.stock,
+                                 d.exact ? 1 : 0, d.orders, d.clears, d.slack, d.chance,
+                                 won ? 1 : 0);
+                }
             }
-            simple += playOut(t, simpleMove);
-            lookAhead += playOut(t, lookAheadMove);
-            perfect += game::solve(t).verdict == game::Solution::Verdict::Clearable;
+            if (o.others) {
+                simple += playOut(t, simpleMove);
+                lookAhead += playOut(t, lookAheadMove);
+                perfect += game::solve(t).verdict == game::Solution::Verdict::Clearable;
+            }
             const int d = ++done;
-            if (d % 50 == 0) {
+            if (d % 100 == 0) {
                 std::fprintf(stderr, "%d hands, fair hint %d cleared\n", d, fair.load());
             }
         }
@@ -195,16 +303,25 @@ int playHands(const Options& o) {
     for (std::thread& th : pool) {
         th.join();
     }
+    if (record != nullptr && std::fclose(record) != 0) {
+        std::fprintf(stderr, "fair_hint_bench: cannot write %s\n", o.record.c_str());
+        return 2;
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = o.count;
+    const auto [low, high] = wilson(fair, n);
+    std::printf("first hands %u..%u cleared by the fair hint: %d of %u, %.1f%% (95%% %.1f-%.1f)\n",
+                o.first, o.first + o.count - 1, fair.load(), o.count, 100.0 * fair / n, low, high);
+    if (o.others) {
+        std::printf("simple %.1f%%, one-move look-ahead %.1f%%, perfect information %.1f%%\n",
+                    100.0 * simple / n, 100.0 * lookAhead / n, 100.0 * perfect / n);
+    }
     std::printf(
-        "first hands %u..%u cleared: fair hint %.1f%%, simple %.1f%%, "
-        "one-move look-ahead %.1f%%, perfect information %.1f%%\n",
-        o.first, o.first + o.count - 1, 100.0 * fair / n, 100.0 * simple / n, 100.0 * lookAhead / n,
-        100.0 * perfect / n);
-    std::printf("effort: samples %d, point samples %d; %lld hints in %.0f s\n", o.effort.samples,
-                o.effort.pointSamples, decisions.load(), seconds);
+        "effort: samples %d, max nodes %llu, exact from stock %d within %llu; %lld hints in "
+        "%.0f s\n",
+        o.effort.samples, static_cast<unsigned long long>(o.effort.maxNodes), o.effort.exactStock,
+        static_cast<unsigned long long>(o.effort.exactNodes), decisions.load(), seconds);
     return 0;
 }
 
@@ -215,22 +332,35 @@ int main(int argc, char** argv) {
     int mode = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        const auto number = [&] { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
-        if ((a == "--time" || a == "--play") && i + 2 < argc) {
-            mode = a == "--time" ? 1 : 2;
+        const auto number = [&] {
+            return i + 1 < argc ? std::strtoull(argv[++i], nullptr, 10) : 0ull;
+        };
+        if ((a == "--time" || a == "--play" || a == "--exact") && i + 2 < argc) {
+            mode = a == "--time" ? 1 : a == "--play" ? 2 : 3;
             o.first = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
             o.count = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (a == "--threads") {
             o.threads = static_cast<unsigned>(number());
-        } else if (a == "--no-hint") {
-            o.withHint = false;
+        } else if (a == "--at-stock") {
+            o.atStock = static_cast<int>(number());
         } else if (a == "--jobs") {
             o.jobs = static_cast<unsigned>(number());
+        } else if (a == "--others") {
+            o.others = true;
+        } else if (a == "--record" && i + 1 < argc) {
+            o.record = argv[++i];
         } else if (a == "--samples") {
-            o.effort.samples = number();
-
-        } else if (a == "--point-samples") {
-            o.effort.pointSamples = number();
+            o.effort.samples = static_cast<int>(number());
+        } else if (a == "--max-nodes") {
+            o.effort.maxNodes = number();
+        } else if (a == "--tie-nodes") {
+            o.effort.tieNodes = number();
+        } else if (a == "--raise-nodes") {
+            o.effort.raiseNodes = number();
+        } else if (a == "--exact-stock") {
+            o.effort.exactStock = static_cast<int>(number());
+        } else if (a == "--exact-nodes") {
+            o.effort.exactNodes = number();
         } else {
             mode = 0;
             break;
@@ -238,10 +368,12 @@ int main(int argc, char** argv) {
     }
     if (mode == 0 || o.count == 0) {
         std::fprintf(stderr,
-                     "usage: fair_hint_bench --time|--play FIRST COUNT [--threads N] [--jobs N] "
-                     "[--no-hint]\n"
-                     "       [--samples N] [--point-samples N]\n");
+                     "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
+                     "[--threads N] [--jobs N]\n"
+                     "       [--record FILE] [--others] [--samples N] [--max-nodes N] [--tie-nodes "
+                     "N] [--raise-nodes N]\n"
+                     "       [--exact-stock N] [--exact-nodes N]\n");
         return 2;
     }
-    return mode == 1 ? timeHints(o) : playHands(o);
+    return mode == 1 ? timeHints(o) : mode == 2 ? playHands(o) : timeExact(o);
 }

@@ -2,9 +2,10 @@
 
 // The fair hint: the move with the best chance of clearing the hand, judged
 // from what the player sees. It takes a VisiblePosition, so it cannot know
-// the stock's order; it imagines many orders of the unseen cards instead,
-// each equally likely, and asks of each whether the hand can still be
-// cleared.
+// the stock's order. Late in a hand it weighs every order at once and plays
+// exactly; earlier it imagines orders of the unseen cards, the same for
+// every move, and asks of each whether the hand can still be cleared after
+// the move and with how much stock to spare.
 
 #include <cstdint>
 #include <functional>
@@ -19,27 +20,49 @@ namespace game {
 // How one legal move fares: a column or the stock, never an undo or redo.
 struct MoveOdds {
     Move move;
-    double chance = 0;  // of clearing the hand's column cards, 0..1
-    // Points the rest of the hand scores, this move's card and the bonus of
-    // a clear included, on average over the orders imagined.
+    // Of clearing the hand's column cards by following the hint after this
+    // move, 0..1, for a player who cannot see the stock. Exactly 1 only when
+    // every order clears, exactly 0 only when none can; an estimate between.
+    double chance = 0;
+    // Points this move's card scores, and the rest of the column cards and
+    // the bonus of a clear weighed by chance (the stock a clear leaves and
+    // the cards a lost hand still plays are not counted).
     double expectedPoints = 0;
 };
 
 struct FairHint {
-    // The legal move with the best chance; of equal chances, the one whose
-    // clears spare more stock, then the one with more expected points. None
-    // when nothing is legal or on a cancel.
+    // The legal move with the best chance; when orders were imagined, of
+    // moves that clear as many, the one whose clears spare more stock, then
+    // the first listed. None when nothing is legal or on a cancel.
     Move best;
     // Every legal move: the playable columns in order, then the stock.
     std::vector<MoveOdds> moves;
     bool cancelled = false;
+    // How the answer was found: every order weighed (chances exact), else
+    // the orders imagined and, of the best move, those it clears.
+    bool exact = false;
+    int orders = 0;
+    int clears = 0;
+    int slack = 0;  // the stock those clears keep, summed
 };
 
-// How hard the hint looks. The defaults are what bench/fair_hint_bench.cpp
-// measured as strong within its time.
+// How hard the hint looks, in work counted, never in time. The defaults are
+// what bench/fair_hint_bench.cpp measured as strong within its time: on one
+// core a first hand's hint stays near a tenth of a second at worst. The
+// calibration table was learnt with them; other efforts play differently,
+// and bench/fair_calibration.md says how to learn it again.
 struct FairHintEffort {
-    int samples = 48;      // stock orders every plan is judged on
-    int pointSamples = 2;  // orders the expected points are taken over
+    int samples = 32;  // orders imagined at most
+    // Search for whether each move clears the orders may take.
+    std::uint64_t maxNodes = 1'000'000;
+    // Search for the stock kept by the moves that clear the most orders (it
+    // breaks their tie) may take, all steps and one step up.
+    std::uint64_t tieNodes = 400'000;
+    std::uint64_t raiseNodes = 20'000;
+    int exactStock = 8;                  // exact play from this stock down
+    std::uint64_t exactNodes = 300'000;  // positions it may weigh
+    // Positions weighed to prove that no order clears, when none imagined did.
+    std::uint64_t proofNodes = 200'000;
 };
 
 struct FairHintLimits {

@@ -33,16 +33,49 @@ StockOrder orderOf(const VisiblePosition& p, int i) {
     return order;
 }
 
-StockOrder orderAfter(const VisiblePosition& p, CardId first, int i) {
-    StockOrder order{};
-    const std::span<const CardId> unseen = p.unseen();
-    std::copy(unseen.begin(), unseen.end(), order.begin());
-    const auto at = std::find(order.begin(), order.begin() + unseen.size(), first);
-    std::rotate(order.begin(), at, at + 1);
-    const std::uint64_t salt =
-        (static_cast<std::uint64_t>(first) << 32) ^ static_cast<std::uint64_t>(i + 1);
-    shuffle(order, 1, unseen.size(), p.hash() ^ (0x8CB92BA72F3D8DD7ull * salt));
-    return order;
+std::int32_t valueOfCard(CardId card) {
+    return cards::isJoker(card) ? cards::kJokerValue : cards::rankOf(card);
+}
+
+solver_detail::Counts countsOf(const VisiblePosition& position) {
+    solver_detail::Counts counts = 0;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        counts += static_cast<solver_detail::Counts>(position.column(c).count) *
+                  solver_detail::oneCard(c);
+    }
+    return counts;
+}
+
+bool columnPlays(const VisiblePosition& position, int column) {
+    const VisibleColumn& col = position.column(column);
+    return col.count > 0 && canPlay(valueOfCard(col.cards[static_cast<std::size_t>(col.count - 1)]),
+                                    valueOfCard(position.foundation()));
+}
+
+std::vector<Move> legalMoves(const VisiblePosition& position) {
+    std::vector<Move> moves;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        if (columnPlays(position, c)) {
+            moves.push_back(Move::ofColumn(c));
+        }
+    }
+    if (position.stockCount() > 0) {
+        moves.push_back(Move::stock());
+    }
+    return moves;
+}
+
+Table after(Table table, const Move& move) {
+    if (move.kind == Move::Kind::Column) {
+        TColumn& col = table.Columns[move.column];
+        table.FoundationCard = col.Cards[col.Count];
+        col.Count -= 1;
+        table.CardsLeft -= 1;
+    } else {
+        table.FoundationCard = table.Stock[table.StockCount];
+        table.StockCount -= 1;
+    }
+    return table;
 }
 
 Table tableOf(const VisiblePosition& p, const StockOrder& order) {

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "game/move.h"
+#include "game/solver_hand.h"
 #include "game/visible_position.h"
 #include "platform/executor.h"
 
@@ -42,6 +44,17 @@ class Stop {
     std::atomic<bool> stopped_{false};
 };
 
+std::int32_t valueOfCard(CardId card);
+solver_detail::Counts countsOf(const VisiblePosition& position);
+bool columnPlays(const VisiblePosition& position, int column);
+
+// The moves the player may make: the playable columns in order, then the
+// stock when it holds a card.
+std::vector<Move> legalMoves(const VisiblePosition& position);
+
+// table after move, a legal one, as the solver reads a table.
+Table after(Table table, const Move& move);
+
 // Runs work(item, local) for items 0..count-1 on pool (on the calling
 // thread alone when pool is null), each thread with a Local of its own.
 // Which thread takes an item changes nothing: work writes only what belongs
@@ -65,10 +78,6 @@ using StockOrder = std::array<CardId, kStockSize>;
 // The order imagined as number i: the unseen cards shuffled. A pure
 // function of the position and i.
 StockOrder orderOf(const VisiblePosition& p, int i);
-
-// The order imagined as number i among those that turn first: the rest
-// shuffled after it.
-StockOrder orderAfter(const VisiblePosition& p, CardId first, int i);
 
 // The position with its stock in order, as the solver reads a table.
 Table tableOf(const VisiblePosition& p, const StockOrder& order);

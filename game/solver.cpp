@@ -10,18 +10,6 @@
 // stock count s is reached too, with Stock[s + 1] on the foundation.
 // The points played follow from the counts alone, so the best blocked line
 // ends at the reachable counts that played the most.
-// The search walks the column counts of one hand, level by level (one card
-// fewer per level), and keeps for each count vector only the most stock any
-// line can have there, per card lying on the foundation.
-//
-// Why that is enough: with the same columns and the same foundation value,
-// more stock is never worse, since turning the extra cards at once reaches
-// the position with less. And with the columns fixed, the foundation is
-// either the card last played from some column (seven choices) or a stock
-// card: from the most stock S a count vector is reached with, every smaller
-// stock count s is reached too, with Stock[s + 1] on the foundation.
-// The points played follow from the counts alone, so the best blocked line
-// ends at the reachable counts that played the most.
 //
 // A first pass keeps only the most promising count vectors of each level
 // (by the bound in solver_bound.cpp), which finds a good line at once; the
@@ -133,16 +121,14 @@ struct Node {
     }
 };
 
-// Count vector to node index: a table over every count vector when most of
-// them will be reached, else open addressing, grown as it fills.
+// Count vector to node index: open addressing, grown as it fills.
 class NodeIndex {
   public:
-    explicit NodeIndex(bool dense)
-        : dense_(dense), slots_(dense ? kAllCounts : std::size_t{1} << 10, kEmpty) {}
+    NodeIndex() : slots_(std::size_t{1} << 10, kEmpty) {}
 
     // The index of counts, or nodes.size() after adding it there.
     std::uint32_t findOrAdd(Counts counts, std::vector<Node>& nodes) {
-        if (!dense_ && 2 * (nodes.size() + 1) > slots_.size()) {
+        if (2 * (nodes.size() + 1) > slots_.size()) {
             grow(nodes);
         }
         std::size_t i = slot(counts);
@@ -165,16 +151,8 @@ class NodeIndex {
 
   private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    static constexpr std::size_t kAllCounts = 279936;  // 6^7
 
     std::size_t slot(Counts counts) const {
-        if (dense_) {
-            std::size_t i = 0;
-            for (int c = kColumnCount; c >= 1; --c) {
-                i = i * (kRowCount + 1) + static_cast<std::size_t>(countOf(counts, c));
-            }
-            return i;
-        }
         return (counts * 0x9E3779B1u >> 8) & (slots_.size() - 1);
     }
     void grow(const std::vector<Node>& nodes) {
@@ -188,15 +166,13 @@ class NodeIndex {
         }
     }
 
-    bool dense_;
     std::vector<std::uint32_t> slots_;
 };
 
-// One pass over the levels.
+// One pass over the levels, keeping the width best count vectors of each
+// whose bound beats the best line so far.
 class Search {
   public:
-    // width 0 keeps every count vector whose bound beats floor; otherwise
-    // only the width best of each level.
     Search(const Hand& hand, std::size_t width, std::int32_t floor);
 
     // False when the budget ran out or the search was cancelled first;
@@ -221,8 +197,7 @@ class Search {
             found_ = true;
         }
     }
-    // Keeps of next what may beat the best line so far, the width best of
-    // it in a first pass.
+    // Keeps the width best of next that may beat the best line so far.
     void select(std::vector<std::uint32_t>& next);
     void expand(std::uint32_t index, std::vector<std::uint32_t>& next);
 
@@ -238,7 +213,7 @@ class Search {
 };
 
 Search::Search(const Hand& hand, std::size_t width, std::int32_t floor)
-    : hand_(hand), width_(width), best_(floor), index_(width == 0) {
+    : hand_(hand), width_(width), best_(floor) {
     turnedFor_ = turnedTable(hand_);
 }
 
@@ -271,16 +246,13 @@ bool Search::run(Budget& budget, std::uint64_t& states) {
 void Search::select(std::vector<std::uint32_t>& next) {
     ranked_.clear();
     for (const std::uint32_t n : next) {
-        // The exact pass needs only that stock never grows: the matching bound
-        // costs more there than the count vectors it would cut.
         const Node& node = nodes_[n];
-        const std::int32_t bound =
-            width_ > 0 ? upperBound(hand_, node.counts, node.most()) : kClearBase + node.most();
+        const std::int32_t bound = upperBound(hand_, node.counts, node.most());
         if (bound > best_) {
             ranked_.emplace_back(bound, n);
         }
     }
-    if (width_ > 0 && ranked_.size() > width_) {
+    if (ranked_.size() > width_) {
         std::nth_element(ranked_.begin(), ranked_.begin() + static_cast<std::ptrdiff_t>(width_),
                          ranked_.end(), std::greater<>());
         ranked_.resize(width_);

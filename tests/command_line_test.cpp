@@ -81,8 +81,8 @@ TEST(CommandLineTest, EveryOptionIsTakenQuietlyWithoutADisplay) {
     // A value each option that takes one is given here.
     const testing_support::TempDir dir;
     std::ofstream(dir / "position") << "columns: / / / / / / 7C\nfoundation: 8H\nstock: 2D\n";
-    const std::map<std::string_view, std::string> sampleValue = {{"solve", "7"},
-                                                                 {"hint", dir / "position"}};
+    const std::map<std::string_view, std::string> sampleValue = {
+        {"solve", "7"}, {"census", "7 8"}, {"hint", dir / "position"}};
     for (const app::ProgramOption& option : app::kProgramOptions) {
         if (option.opensWindow) {
             continue;
@@ -117,6 +117,15 @@ TEST(CommandLineTest, SolveAnywhereButFirstGetsTheUsageLine) {
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
         EXPECT_TRUE(run.err.starts_with("usage: brindlow --solve SEED [LAST]")) << run.err;
+    }
+}
+
+TEST(CommandLineTest, CensusAnywhereButFirstGetsTheUsageLine) {
+    for (const char* arguments : {"--check-install --census 7 8", "--census=7 8"}) {
+        const Ran run = runProgram(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+        EXPECT_TRUE(run.err.starts_with("usage: brindlow --census FIRST LAST")) << run.err;
     }
 }
 

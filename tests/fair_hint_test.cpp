@@ -1,6 +1,7 @@
 // The fair hint: it sees only what the player sees, answers the same every
 // time and on any number of threads, gets forced positions right and stops
-// when asked. Its sweep of clearable positions agrees with the solver.
+// when asked. Its exact play agrees with weighing every turn card by card,
+// and it states 0% and 100% only when they are proven.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "game/clear_search.h"
+#include "game/fair_calibration.h"
 #include "game/fair_hint.h"
 #include "game/hand.h"
 #include "game/solver.h"
@@ -68,7 +69,6 @@ FairHintLimits quick(unsigned threads = 2) {
     FairHintLimits limits;
     limits.executor = poolOf(threads);
     limits.effort.samples = 8;
-    limits.effort.pointSamples = 2;
     return limits;
 }
 
@@ -133,6 +133,22 @@ TEST(FairHintTest, SameAnswerEveryTimeOnAnyNumberOfThreads) {
     expectSame(one, game::fairHint(p, quick(1)));
     expectSame(one, game::fairHint(p, quick(4)));
     expectSame(one, game::fairHint(p, quick(0)));  // the calling thread alone
+    // A budget that runs out part way: the orders it counts are the same.
+    FairHintLimits tight = quick(1);
+    tight.effort.samples = 32;
+    tight.effort.maxNodes = 300'000;
+    tight.effort.tieNodes = 5'000;
+    const FairHint cut = game::fairHint(p, tight);
+    EXPECT_GT(cut.orders, 0);
+    EXPECT_LT(cut.orders, 32);
+    for (const unsigned threads : {0u, 4u}) {
+        tight.executor = poolOf(threads);
+        const FairHint again = game::fairHint(p, tight);
+        expectSame(cut, again);
+        EXPECT_EQ(cut.orders, again.orders);
+        EXPECT_EQ(cut.clears, again.clears);
+        EXPECT_EQ(cut.slack, again.slack);
+    }
     EXPECT_EQ(one.moves.size(), 3u);
     for (const game::MoveOdds& m : one.moves) {
         EXPECT_GE(m.chance, 0.0);
@@ -221,43 +237,172 @@ TEST(FairHintTest, ACancelReturnsWithNothing) {
     EXPECT_TRUE(game::fairHint(p, limits).cancelled);
 }
 
-// The sweep against the solver, on positions after a turn: first hands with
-// columns cut short and the stock turned down, at random.
-TEST(ClearTableTest, AgreesWithTheSolver) {
-    std::mt19937 random(20261224);
-    const std::function<bool()> never;
-    int clearable = 0;
-    int blocked = 0;
-    for (std::uint32_t seed = 0; seed < 60; ++seed) {
-        Table t = game::firstHandOf(seed * 7919u);
-        for (int c = 1; c <= game::kColumnCount; ++c) {
-            t.Columns[c].Count = static_cast<std::int32_t>(random() % 6);
-        }
-        t.StockCount = 1 + static_cast<std::int32_t>(random() % game::kStockSize);
-        game::ClearTable sweep;
-        ASSERT_TRUE(sweep.build(t, never));
-        for (int s = t.StockCount - 1; s >= 0; s -= 5) {
-            Table after = t;
-            after.FoundationCard = t.Stock[s + 1];
-            after.StockCount = s;
-            game::solver_detail::Counts counts = 0;
-            for (int c = 1; c <= game::kColumnCount; ++c) {
-                counts += static_cast<game::solver_detail::Counts>(t.Columns[c].Count)
-                          << (3 * (c - 1));
-            }
-            const bool solved = game::solve(after).verdict == game::Solution::Verdict::Clearable;
-            EXPECT_EQ(sweep.clearableAfterTurn(counts, s), solved) << seed << " " << s;
-            (solved ? clearable : blocked) += 1;
+double bruteTurn(const Table& t);
+
+// The best chance of clearing, weighed card by card: every unseen card
+// turned next with equal chance, every choice the best one. Slow but plain.
+double bruteChance(const Table& t) {
+    if (t.CardsLeft == 0) {
+        return 1.0;
+    }
+    const auto value = [](CardId id) {
+        return cards::isJoker(id) ? cards::kJokerValue : cards::rankOf(id);
+    };
+    double best = 0.0;
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        const game::TColumn& col = t.Columns[c];
+        if (col.Count > 0 && game::canPlay(value(col.Cards[col.Count]), value(t.FoundationCard))) {
+            Table next = t;
+            next.FoundationCard = col.Cards[col.Count];
+            next.Columns[c].Count -= 1;
+            next.CardsLeft -= 1;
+            best = std::max(best, bruteChance(next));
         }
     }
-    // Both answers were put to the test.
-    EXPECT_GT(clearable, 10);
-    EXPECT_GT(blocked, 10);
+    if (t.StockCount > 0) {
+        best = std::max(best, bruteTurn(t));
+    }
+    return best;
 }
 
-TEST(ClearTableTest, StopsWhenAsked) {
-    game::ClearTable sweep;
-    EXPECT_FALSE(sweep.build(game::firstHandOf(3), [] { return true; }));
+// The chance once the next card is turned, each unseen card in turn.
+double bruteTurn(const Table& t) {
+    double sum = 0.0;
+    for (int k = 1; k <= t.StockCount; ++k) {
+        Table next = t;
+        std::swap(next.Stock[k], next.Stock[t.StockCount]);
+        next.FoundationCard = next.Stock[t.StockCount];
+        next.StockCount -= 1;
+        sum += bruteChance(next);
+    }
+    return sum / t.StockCount;
+}
+
+Table withCardsLeft(Table t);
+
+// The same after move; a turn is weighed over every card it may show.
+double bruteChanceAfter(const Table& t, const Move& move) {
+    if (move.kind == Move::Kind::Column) {
+        Table next = t;
+        game::TColumn& col = next.Columns[move.column];
+        next.FoundationCard = col.Cards[col.Count];
+        col.Count -= 1;
+        return bruteChance(withCardsLeft(next));
+    }
+    return bruteTurn(t);
+}
+
+Table withCardsLeft(Table t) {
+    t.CardsLeft = 0;
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        t.CardsLeft += t.Columns[c].Count;
+    }
+    return t;
+}
+
+// Small hands cut from first hands: a few column cards, a few stock cards,
+// so that the card-by-card weighing stays quick.
+std::vector<Table> smallHands() {
+    std::mt19937 random(20270102);
+    std::vector<Table> hands;
+    for (std::uint32_t seed = 0; hands.size() < 60; ++seed) {
+        Table t = game::firstHandOf(seed * 104729u);
+        for (int c = 1; c <= game::kColumnCount; ++c) {
+            t.Columns[c].Count = static_cast<std::int32_t>(random() % 4);
+        }
+        t.StockCount = 2 + static_cast<std::int32_t>(random() % 5);
+        hands.push_back(withCardsLeft(t));
+    }
+    return hands;
+}
+
+TEST(FairHintTest, ExactPlayAgreesWithWeighingEveryCard) {
+    FairHintLimits limits = quick(0);
+    limits.effort.exactStock = game::kStockSize;
+    int sure = 0;
+    int lost = 0;
+    int between = 0;
+    for (const Table& t : smallHands()) {
+        const FairHint h = game::fairHint(game::visibleOf(t), limits);
+        ASSERT_TRUE(h.exact);
+        double best = 0.0;
+        for (const game::MoveOdds& m : h.moves) {
+            const double expected = bruteChanceAfter(t, m.move);
+            EXPECT_NEAR(m.chance, expected, 1e-12);
+            // Sure and lost are exact, not merely near.
+            EXPECT_EQ(m.chance == 1.0, expected > 1.0 - 1e-12);
+            EXPECT_EQ(m.chance == 0.0, expected < 1e-12);
+            best = std::max(best, m.chance);
+        }
+        if (!h.moves.empty()) {
+            EXPECT_EQ(h.moves[static_cast<std::size_t>(std::find_if(h.moves.begin(), h.moves.end(),
+                                                                    [&](const game::MoveOdds& m) {
+                                                                        return m.move == h.best;
+                                                                    }) -
+                                                       h.moves.begin())]
+                          .chance,
+                      best);
+            (best == 1.0 ? sure : best == 0.0 ? lost : between) += 1;
+        }
+    }
+    // Each kind of answer was put to the test.
+    EXPECT_GT(sure, 3);
+    EXPECT_GT(lost, 3);
+    EXPECT_GE(between, 3);
+}
+
+TEST(FairHintTest, EarlyInAHandTheChanceIsNeverSureNorLost) {
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        const FairHint h = game::fairHint(game::visibleOf(game::firstHandOf(seed)), quick());
+        ASSERT_FALSE(h.moves.empty());
+        EXPECT_FALSE(h.exact);
+        for (const game::MoveOdds& m : h.moves) {
+            EXPECT_GT(m.chance, 0.0) << seed;
+            EXPECT_LT(m.chance, 1.0) << seed;
+        }
+    }
+}
+
+TEST(FairHintTest, NoOrderThatCanClearIsProvenLost) {
+    // The 7 needs a 6, an 8 or a joker to lie on, and there is none: lost
+    // whatever the stock's order, though the stock is long.
+    std::vector<CardId> stock;
+    for (const int rank : {1, 2, 3, 4, 10, 11, 12, 13}) {
+        stock.push_back(card(rank, cards::Suit::Hearts));
+        stock.push_back(card(rank, cards::Suit::Spades));
+    }
+    const Table t =
+        withCardsLeft(tableOf({{card(7)}, {card(2), card(3)}, {}, {}, {}, {}, {}}, card(4), stock));
+    const FairHint h = game::fairHint(game::visibleOf(t), quick());
+    ASSERT_FALSE(h.exact);
+    ASSERT_FALSE(h.moves.empty());
+    for (const game::MoveOdds& m : h.moves) {
+        EXPECT_EQ(m.chance, 0.0);
+    }
+}
+
+TEST(FairHintTest, TheCalibrationKeepsToItsEnds) {
+    for (int stock = 1; stock <= game::kStockSize; ++stock) {
+        for (const int orders : {1, 16, 64}) {
+            double last = 0.0;
+            for (int clears = 0; clears <= orders; ++clears) {
+                const double c = game::fair_detail::calibratedChance(stock, clears, orders);
+                EXPECT_GT(c, 0.0) << stock << " " << clears << "/" << orders;
+                EXPECT_LT(c, 1.0) << stock << " " << clears << "/" << orders;
+                EXPECT_GE(c, last) << stock << " " << clears << "/" << orders;
+                last = c;
+            }
+        }
+    }
+    // Bins at the ends hold only their own share.
+    EXPECT_EQ(game::fair_detail::shareBinOf(0, 64), 0);
+    EXPECT_EQ(game::fair_detail::shareBinOf(1, 64), 1);
+    EXPECT_EQ(game::fair_detail::shareBinOf(63, 64), 10);
+    EXPECT_EQ(game::fair_detail::shareBinOf(64, 64), 11);
+    // No order counted is not the same as none clearing.
+    EXPECT_EQ(game::fair_detail::shareBinOf(0, 0), 12);
+    EXPECT_GT(game::fair_detail::calibratedChance(19, 0, 0), 0.0);
+    EXPECT_LT(game::fair_detail::calibratedChance(19, 0, 0), 1.0);
 }
 
 }  // namespace

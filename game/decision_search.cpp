@@ -1,0 +1,359 @@
+// Why the search may stop early and remember what it does:
+// - With the same columns and the same value on the foundation, more stock
+//   is never worse: a line from the smaller stock is followed from the
+//   larger one by turning the extra cards just before its first turn, which
+//   reaches the same position; a line without turns clears keeping more.
+// - Keeping at least n stock cards is clearing with the bottom n cards cut
+//   away, so what cannot keep n cannot keep more.
+// So a failure learnt at (columns, value) with s stock and n to keep holds
+// for any stock up to s and any need from n; a clear keeping k with s stock
+// holds for any stock from s and any need up to k. Nothing returns to a
+// position (each move takes a card), so the memory may forget at will: it
+// is a cache, one slot per (columns, value), newest fact in.
+//
+// The bound on what can still clear is value_bound.h's.
+#include "game/decision_search.h"
+
+#include <algorithm>
+
+#include "cards/card_identity.h"
+#include "game/value_bound.h"
+
+namespace game {
+
+namespace {
+
+// Column counts, three bits per column, column 1 lowest.
+using Counts = std::uint32_t;
+constexpr int kCountBits = 3;
+constexpr int countOf(Counts counts, int column) {
+    return static_cast<int>(counts >> (kCountBits * (column - 1))) & 7;
+}
+constexpr Counts oneCard(int column) {
+    return Counts{1} << (kCountBits * (column - 1));
+}
+constexpr int kValueShift = kCountBits * kColumnCount;
+
+constexpr int kJoker = value_bound::kJoker;
+constexpr int kClasses = value_bound::kClasses;
+// In the memory's keys, in place of the value: the position right after a
+// turn.
+constexpr int kTurned = 15;
+constexpr std::uint64_t kPollEvery = 4096;
+constexpr std::int8_t kFailsNowhere = -1;
+constexpr std::int8_t kClearsNowhere = 127;
+
+std::int8_t classOf(CardId card) {
+    return static_cast<std::int8_t>(cards::isJoker(card) ? kJoker : cards::rankOf(card));
+}
+
+// The play rule on value classes.
+constexpr bool playsOn(int a, int b) {
+    return a == kJoker || b == kJoker || a - b == 1 || b - a == 1;
+}
+
+template <typename A>
+auto& at(A& array, int i) {
+    return array[static_cast<std::size_t>(i)];
+}
+
+}  // namespace
+
+struct DecisionSearch::Entry {
+    std::uint32_t key = 0;  // counts, and the value class above them
+    std::uint16_t stamp = 0;
+    std::int8_t failNeed = 0;
+    std::int8_t failStock = kFailsNowhere;
+    std::int8_t clearKept = 0;
+    std::int8_t clearStock = kClearsNowhere;
+};
+
+// One question asked of one hand: can a position keep need_ stock cards?
+class DecisionSearch::Run {
+  public:
+    // The position of table, whose cards search has adopted.
+    Run(DecisionSearch& search, const SearchLimits& limits, const Table& table)
+        : search_(search), limits_(limits) {
+        for (int c = 1; c <= kColumnCount; ++c) {
+            const int count = std::clamp(table.Columns[c].Count, 0, kRowCount);
+            counts_ |= static_cast<Counts>(count) * oneCard(c);
+            for (int r = 1; r <= count; ++r) {
+                ++at(left_, search_.columnClass_[c][r]);
+            }
+        }
+        value_ = classOf(table.FoundationCard);
+        stock_ = std::clamp(table.StockCount, 0, kStockSize);
+    }
+
+    // False when the limits end the run before it starts.
+    bool start() { return poll(); }
+    int stock() const { return stock_; }
+    // Whether the table's position clears keeping need.
+    bool rootClears(int need) {
+        need_ = need;
+        return clears(counts_, value_, stock_);
+    }
+
+    // Whether the position clears keeping need_; found_ then holds what the
+    // clear keeps. left_ must count the column cards at counts by class.
+    bool clears(Counts counts, int value, int stock);
+
+    value_bound::ByClass left_{};
+    int found_ = -1;
+    bool stopped_ = false;
+    std::uint64_t nodes_ = 0;
+
+  private:
+    bool poll();
+    bool feasible(int value, int stock) const;
+    Entry& slot(std::uint32_t key) {
+        const std::uint32_t i = (key * 0x9E3779B1u) >> (32 - search_.tableBits_);
+        Entry& e = search_.entries_[i];
+        if (e.key != key || e.stamp != search_.stamp_) {
+            e = Entry{key, search_.stamp_};
+        }
+        return e;
+    }
+    void learnFail(std::uint32_t key, int stock) {
+        Entry& e = slot(key);
+        if (e.failNeed > need_ || e.failStock < stock) {
+            e.failNeed = static_cast<std::int8_t>(need_);
+            e.failStock = static_cast<std::int8_t>(stock);
+        }
+    }
+    void learnClear(std::uint32_t key, int stock) {
+        Entry& e = slot(key);
+        if (e.clearKept < found_ || e.clearStock > stock) {
+            e.clearKept = static_cast<std::int8_t>(found_);
+            e.clearStock = static_cast<std::int8_t>(stock);
+        }
+    }
+    bool knownFail(const Entry& e, int stock) const {
+        return stock <= e.failStock && need_ >= e.failNeed;
+    }
+    bool knownClear(const Entry& e, int stock) {
+        if (stock >= e.clearStock && need_ <= e.clearKept) {
+            found_ = e.clearKept;
+            return true;
+        }
+        return false;
+    }
+    // Counts a node; false once the limits say stop.
+    bool tick() {
+        if (++nodes_ > nextPoll_ && !poll()) {
+            stopped_ = true;
+        }
+        return !stopped_;
+    }
+    // Whether some play from the position leads to a clear keeping need_.
+    bool plays(Counts counts, int value, int stock);
+    // The same right after a turn that left stock cards.
+    bool turned(Counts counts, int stock);
+
+    DecisionSearch& search_;
+    const SearchLimits& limits_;
+    Counts counts_ = 0;
+    int value_ = 0;
+    int stock_ = 0;
+    int need_ = 0;
+    std::uint64_t nextPoll_ = 0;
+};
+
+bool DecisionSearch::Run::poll() {
+    if (nodes_ > limits_.maxNodes || (limits_.cancelled && limits_.cancelled())) {
+        return false;
+    }
+    nextPoll_ =
+        limits_.cancelled ? std::min(limits_.maxNodes, nodes_ + kPollEvery) : limits_.maxNodes;
+    return true;
+}
+
+bool DecisionSearch::Run::feasible(int value, int stock) const {
+    const auto& above = search_.stockBelow_[static_cast<std::size_t>(stock)];
+    const auto& kept = search_.stockBelow_[static_cast<std::size_t>(need_)];
+    value_bound::ByClass from{};
+    for (int v = 0; v < kClasses; ++v) {
+        at(from, v) = at(left_, v) + at(above, v) - at(kept, v);
+    }
+    ++at(from, value);
+    return value_bound::matches(left_, from);
+}
+
+bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
+    if (!tick()) {
+        return false;
+    }
+    if (counts == 0) {
+        found_ = stock;
+        return true;
+    }
+    const std::uint32_t key = counts | static_cast<std::uint32_t>(value) << kValueShift;
+    if (const Entry& e = slot(key); knownFail(e, stock)) {
+        return false;
+    } else if (knownClear(e, stock)) {
+        return true;
+    }
+    if (!feasible(value, stock)) {
+        learnFail(key, stock);
+        return false;
+    }
+    bool clear = plays(counts, value, stock);
+    if (!clear && !stopped_ && stock > need_) {
+        clear = turned(counts, stock - 1);
+    }
+    if (stopped_) {
+        return false;
+    }
+    clear ? learnClear(key, stock) : learnFail(key, stock);
+    return clear;
+}
+
+bool DecisionSearch::Run::plays(Counts counts, int value, int stock) {
+    // Taller columns first: they hide the most.
+    for (int height = kRowCount; height >= 1; --height) {
+        for (int c = 1; c <= kColumnCount; ++c) {
+            if (countOf(counts, c) != height) {
+                continue;
+            }
+            const int x = search_.columnClass_[c][height];
+            if (!playsOn(x, value)) {
+                continue;
+            }
+            --at(left_, x);
+            const bool clear = clears(counts - oneCard(c), x, stock);
+            ++at(left_, x);
+            if (clear || stopped_) {
+                return clear;
+            }
+        }
+    }
+    return false;
+}
+
+// After a turn the card on the foundation follows from the stock left, and
+// turning on only adds chances: one memory per columns covers the run of
+// turns, true from some stock on.
+bool DecisionSearch::Run::turned(Counts counts, int stock) {
+    if (!tick()) {
+        return false;
+    }
+    const std::uint32_t key = counts | static_cast<std::uint32_t>(kTurned) << kValueShift;
+    int lowest = need_;
+    if (const Entry& e = slot(key); knownFail(e, stock)) {
+        return false;
+    } else if (knownClear(e, stock)) {
+        return true;
+    } else if (need_ >= e.failNeed) {
+        lowest = std::max(lowest, e.failStock + 1);
+    }
+    for (int k = stock; k >= lowest; --k) {
+        const int value = search_.stockClass_[k + 1];
+        // With less stock there are fewer predecessors still.
+        if (!feasible(value, k) || (k < stock && !tick())) {
+            break;
+        }
+        if (plays(counts, value, k)) {
+            learnClear(key, stock);
+            return true;
+        }
+        if (stopped_) {
+            return false;
+        }
+    }
+    if (stopped_) {
+        return false;
+    }
+    learnFail(key, stock);
+    return false;
+}
+
+DecisionSearch::DecisionSearch(int tableBits) : tableBits_(std::clamp(tableBits, 8, 28)) {}
+
+DecisionSearch::~DecisionSearch() = default;
+
+void DecisionSearch::adopt(const Table& table) {
+    bool same = adopted_;
+    for (int c = 1; c <= kColumnCount && same; ++c) {
+        for (int r = 1; r <= kRowCount && same; ++r) {
+            same = cards_[c][r] == table.Columns[c].Cards[r];
+        }
+    }
+    for (int k = 1; k <= kStockSize && same; ++k) {
+        same = stock_[k] == table.Stock[k];
+    }
+    if (same) {
+        return;
+    }
+    if (entries_.empty()) {
+        entries_.resize(std::size_t{1} << tableBits_);
+    }
+    if (++stamp_ == 0) {
+        std::fill(entries_.begin(), entries_.end(), Entry{});
+        stamp_ = 1;
+    }
+    adopted_ = true;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        for (int r = 1; r <= kRowCount; ++r) {
+            cards_[c][r] = table.Columns[c].Cards[r];
+            columnClass_[c][r] = classOf(cards_[c][r]);
+        }
+    }
+    for (int k = 1; k <= kStockSize; ++k) {
+        stock_[k] = table.Stock[k];
+        stockClass_[k] = classOf(stock_[k]);
+        stockBelow_[static_cast<std::size_t>(k)] = stockBelow_[static_cast<std::size_t>(k) - 1];
+        ++at(stockBelow_[static_cast<std::size_t>(k)], stockClass_[k]);
+    }
+}
+
+ClearVerdict DecisionSearch::clearsWith(const Table& table, int atLeast,
+                                        const SearchLimits& limits) {
+    adopt(table);
+    Run run(*this, limits, table);
+    const int need = std::max(atLeast, 0);
+    ClearVerdict verdict;
+    if (need > run.stock()) {
+        verdict.kind = ClearVerdict::Kind::NotClearable;
+        return verdict;
+    }
+    if (!run.start()) {
+        return verdict;
+    }
+    const bool clears = run.rootClears(need);
+    verdict.nodes = run.nodes_;
+    if (!run.stopped_) {
+        verdict.kind = clears ? ClearVerdict::Kind::Clearable : ClearVerdict::Kind::NotClearable;
+        verdict.stockLeft = clears ? run.found_ : -1;
+    }
+    return verdict;
+}
+
+ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& limits) {
+    adopt(table);
+    Run run(*this, limits, table);
+    ClearVerdict verdict;
+    if (!run.start()) {
+        return verdict;
+    }
+    // Each clear found raises what the next must keep; what failed to keep
+    // less stays learnt, since it fails to keep more too.
+    int best = -1;
+    while (best < run.stock()) {
+        const bool clears = run.rootClears(best + 1);
+        if (run.stopped_) {
+            verdict.nodes = run.nodes_;
+            verdict.stockLeft = best;
+            return verdict;
+        }
+        if (!clears) {
+            break;
+        }
+        best = run.found_;
+    }
+    verdict.nodes = run.nodes_;
+    verdict.kind = best >= 0 ? ClearVerdict::Kind::Clearable : ClearVerdict::Kind::NotClearable;
+    verdict.stockLeft = best;
+    return verdict;
+}
+
+}  // namespace game
