@@ -43,8 +43,8 @@ constexpr std::uint64_t kPollEvery = 4096;
 constexpr std::int8_t kFailsNowhere = -1;
 constexpr std::int8_t kClearsNowhere = 127;
 
-std::int8_t classOf(CardId card) {
-    return static_cast<std::int8_t>(cards::isJoker(card) ? kJoker : cards::rankOf(card));
+int classOf(CardId card) {
+    return cards::isJoker(card) ? kJoker : cards::rankOf(card);
 }
 
 // The play rule on value classes.
@@ -188,9 +188,11 @@ bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
         return true;
     }
     const std::uint32_t key = counts | static_cast<std::uint32_t>(value) << kValueShift;
-    if (const Entry& e = slot(key); knownFail(e, stock)) {
+    const Entry& e = slot(key);
+    if (knownFail(e, stock)) {
         return false;
-    } else if (knownClear(e, stock)) {
+    }
+    if (knownClear(e, stock)) {
         return true;
     }
     if (!feasible(value, stock)) {
@@ -238,14 +240,15 @@ bool DecisionSearch::Run::turned(Counts counts, int stock) {
         return false;
     }
     const std::uint32_t key = counts | static_cast<std::uint32_t>(kTurned) << kValueShift;
-    int lowest = need_;
-    if (const Entry& e = slot(key); knownFail(e, stock)) {
+    const Entry& e = slot(key);
+    if (knownFail(e, stock)) {
         return false;
-    } else if (knownClear(e, stock)) {
-        return true;
-    } else if (need_ >= e.failNeed) {
-        lowest = std::max(lowest, e.failStock + 1);
     }
+    if (knownClear(e, stock)) {
+        return true;
+    }
+    // Below the stock known to fail there is nothing to try.
+    const int lowest = need_ >= e.failNeed ? std::max(need_, e.failStock + 1) : need_;
     for (int k = stock; k >= lowest; --k) {
         const int value = search_.stockClass_[k + 1];
         // With less stock there are fewer predecessors still.

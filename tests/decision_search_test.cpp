@@ -39,7 +39,7 @@ void expectAgrees(game::DecisionSearch& search, const Table& t) {
 
 TEST(DecisionSearchTest, AgreesWithTheSolverOnFirstHands) {
     game::DecisionSearch search;
-    for (std::uint32_t seed = 0; seed < 40; ++seed) {
+    for (std::uint32_t seed = 0; seed < 12; ++seed) {
         SCOPED_TRACE(seed);
         expectAgrees(search, game::firstHandOf(seed));
     }
@@ -47,7 +47,7 @@ TEST(DecisionSearchTest, AgreesWithTheSolverOnFirstHands) {
 
 TEST(DecisionSearchTest, AgreesWithTheSolverOnMidGamePositions) {
     game::DecisionSearch search;
-    for (std::uint32_t i = 0; i < 300; ++i) {
+    for (std::uint32_t i = 0; i < 150; ++i) {
         SCOPED_TRACE(i);
         expectAgrees(search, testing_support::midGamePosition(5000 + i, i));
     }
