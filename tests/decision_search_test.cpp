@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 
 #include "game/hand.h"
 #include "game/solver.h"
 #include "tests/support/random_play.h"
+#include "tests/support/small_position.h"
 
 namespace {
 
@@ -50,6 +52,20 @@ TEST(DecisionSearchTest, AgreesWithTheSolverOnMidGamePositions) {
     for (std::uint32_t i = 0; i < 150; ++i) {
         SCOPED_TRACE(i);
         expectAgrees(search, testing_support::midGamePosition(5000 + i, i));
+    }
+}
+
+// Odd shapes: empty columns, short stocks, jokers anywhere, one memory
+// across positions of different cards.
+TEST(DecisionSearchTest, AgreesWithTheSolverOnSmallPositions) {
+    std::mt19937 rng(2601);
+    game::DecisionSearch search;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        expectAgrees(search, testing_support::smallPosition(rng, 7, 3, 6));
+        if (HasFatalFailure()) {
+            return;
+        }
     }
 }
 
