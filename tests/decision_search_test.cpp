@@ -174,6 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
         HandBuilt{"KingsDoNotReachAces", tableOf({{clubs(1)}}, {}, clubs(13)), -1}),
     [](const testing::TestParamInfo<HandBuilt>& p) { return std::string(p.param.name); });
 
+// The memory tells hands apart by a stamp that wraps after 65,535 hands:
+// then it must start clean, not take an old hand's entries for the new one's.
+TEST(DecisionSearchTest, ManyHandsLaterTheMemoryStillAnswersRight) {
+    game::DecisionSearch search(12);
+    const Table hard = game::firstHandOf(3);
+    const int best = solvedStock(hard);
+    ASSERT_EQ(search.bestClear(hard).stockLeft, best);
+    for (int i = 0; i < 70000; ++i) {
+        Table other = hard;
+        other.Stock[1 + i % game::kStockSize] = 1 + i / game::kStockSize % 52;
+        // Asking for more stock than there is learns nothing, but takes the cards.
+        ASSERT_EQ(search.clearsWith(other, 99).kind, Kind::NotClearable);
+        if (i == 65534 || i == 65535) {
+            EXPECT_EQ(search.bestClear(hard).stockLeft, best) << i;
+        }
+    }
+    EXPECT_EQ(search.bestClear(hard).stockLeft, best);
+}
+
 TEST(DecisionSearchTest, AskingForMoreStockThanThereIsNeverClears) {
     game::DecisionSearch search;
     const Table t = tableOf({}, {clubs(9), clubs(4)}, clubs(1));
