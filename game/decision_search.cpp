@@ -15,6 +15,7 @@
 #include "game/decision_search.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "cards/card_identity.h"
 #include "game/value_bound.h"
@@ -47,10 +48,19 @@ int classOf(CardId card) {
     return cards::isJoker(card) ? kJoker : cards::rankOf(card);
 }
 
-// The play rule on value classes.
-constexpr bool playsOn(int a, int b) {
-    return a == kJoker || b == kJoker || a - b == 1 || b - a == 1;
-}
+// The play rule on value classes: per class on the foundation, the
+// classes that play on it, one bit each.
+constexpr std::array<unsigned, kClasses> kPlaysOn = [] {
+    std::array<unsigned, kClasses> on{};
+    for (int b = 0; b < kClasses; ++b) {
+        for (int a = 0; a < kClasses; ++a) {
+            if (a == kJoker || b == kJoker || a - b == 1 || b - a == 1) {
+                on[static_cast<std::size_t>(b)] |= 1u << a;
+            }
+        }
+    }
+    return on;
+}();
 
 template <typename A>
 auto& at(A& array, int i) {
@@ -172,8 +182,8 @@ bool DecisionSearch::Run::feasible(int value, int stock) const {
     const auto& above = search_.stockBelow_[static_cast<std::size_t>(stock)];
     const auto& kept = search_.stockBelow_[static_cast<std::size_t>(need_)];
     value_bound::ByClass from{};
-    for (int v = 0; v < kClasses; ++v) {
-        at(from, v) = at(left_, v) + at(above, v) - at(kept, v);
+    for (std::size_t v = 0; v < from.size(); ++v) {
+        from[v] = left_[v] + above[v] - kept[v];
     }
     ++at(from, value);
     return value_bound::matches(left_, from);
@@ -211,16 +221,20 @@ bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
 }
 
 bool DecisionSearch::Run::plays(Counts counts, int value, int stock) {
-    // Taller columns first: they hide the most.
+    // Taller columns first: they hide the most. Per height, the columns
+    // whose bottom card plays, one bit each.
+    std::array<unsigned, kRowCount + 1> playable{};
+    const unsigned onValue = at(kPlaysOn, value);
+    for (int c = 1; c <= kColumnCount; ++c) {
+        const int height = countOf(counts, c);
+        if (height > 0 && (onValue >> search_.columnClass_[c][height] & 1u) != 0) {
+            at(playable, height) |= 1u << (c - 1);
+        }
+    }
     for (int height = kRowCount; height >= 1; --height) {
-        for (int c = 1; c <= kColumnCount; ++c) {
-            if (countOf(counts, c) != height) {
-                continue;
-            }
+        for (unsigned m = at(playable, height); m != 0; m &= m - 1) {
+            const int c = std::countr_zero(m) + 1;
             const int x = search_.columnClass_[c][height];
-            if (!playsOn(x, value)) {
-                continue;
-            }
             --at(left_, x);
             const bool clear = clears(counts - oneCard(c), x, stock);
             ++at(left_, x);

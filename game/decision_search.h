@@ -74,7 +74,7 @@ class DecisionSearch {
     // depth k the classes of Stock[1..k] counted.
     Array1<Array1<int, kRowCount>, kColumnCount> columnClass_{};
     Array1<int, kStockSize> stockClass_{};
-    std::array<std::array<int, 15>, kStockSize + 1> stockBelow_{};
+    std::array<std::array<int, 16>, kStockSize + 1> stockBelow_{};
 };
 
 }  // namespace game

@@ -17,7 +17,9 @@ namespace game::value_bound {
 // Card values as classes: 0..13 as they are, a joker 14.
 inline constexpr int kJoker = 14;
 inline constexpr int kClasses = 15;
-using ByClass = std::array<int, kClasses>;
+// One slot more than there are classes, so that a whole array is a few
+// vector registers.
+using ByClass = std::array<int, kClasses + 1>;
 
 // Whether each card counted in cards can have a predecessor of its own among
 // those counted in predecessors (which must count the cards too).
