@@ -53,8 +53,9 @@ struct FormDeps {
     std::optional<bool> motion = std::nullopt;
     // The file that keeps the window's size; empty keeps none.
     std::string windowSettingsPath = {};
-    // The program's pool for background work; null: searches use one thread.
-    platform::Executor* executor = nullptr;
+    // The program's pool for background work (the hint, the hand review);
+    // it must outlive the window.
+    platform::Executor& executor;
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds
