@@ -1,10 +1,10 @@
 // Why the search may stop early and remember what it does:
 // - The card on the foundation matters only by which bottom cards play on
 //   it, so positions are told apart by the columns and that set.
-// - With the same columns and the same playable set, more stock
-//   is never worse: a line from the smaller stock is followed from the
-//   larger one by turning the extra cards just before its first turn, which
-//   reaches the same position; a line without turns clears keeping more.
+// - With the same columns and the same playable set, more stock is never
+//   worse: a line from the smaller stock is followed from the larger one by
+//   turning the extra cards just before its first turn, which reaches the
+//   same position; a line without turns clears keeping more.
 // - Keeping at least n stock cards is clearing with the bottom n cards cut
 //   away, so what cannot keep n cannot keep more.
 // So a failure learnt at (columns, playable) with s stock and n to keep holds
@@ -72,7 +72,7 @@ auto& at(A& array, int i) {
 }  // namespace
 
 struct DecisionSearch::Entry {
-    std::uint32_t key = 0;  // counts, and the value class above them
+    std::uint32_t key = 0;  // counts, and above them the playable columns or kTurnedKey
     std::uint16_t stamp = 0;
     std::int8_t failNeed = 0;
     std::int8_t failStock = kFailsNowhere;
