@@ -1,20 +1,23 @@
 // Why the search may stop early and remember what it does:
-// - With the same columns and the same value on the foundation, more stock
-//   is never worse: a line from the smaller stock is followed from the
-//   larger one by turning the extra cards just before its first turn, which
-//   reaches the same position; a line without turns clears keeping more.
+// - The card on the foundation matters only by which bottom cards play on
+//   it, so positions are told apart by the columns and that set.
+// - With the same columns and the same playable set, more stock is never
+//   worse: a line from the smaller stock is followed from the larger one by
+//   turning the extra cards just before its first turn, which reaches the
+//   same position; a line without turns clears keeping more.
 // - Keeping at least n stock cards is clearing with the bottom n cards cut
 //   away, so what cannot keep n cannot keep more.
-// So a failure learnt at (columns, value) with s stock and n to keep holds
+// So a failure learnt at (columns, playable) with s stock and n to keep holds
 // for any stock up to s and any need from n; a clear keeping k with s stock
 // holds for any stock from s and any need up to k. Nothing returns to a
 // position (each move takes a card), so the memory may forget at will: it
-// is a cache, one slot per (columns, value), newest fact in.
+// is a cache, one slot per (columns, playable), newest fact in.
 //
 // The bound on what can still clear is value_bound.h's.
 #include "game/decision_search.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "cards/card_identity.h"
 #include "game/value_bound.h"
@@ -32,25 +35,34 @@ constexpr int countOf(Counts counts, int column) {
 constexpr Counts oneCard(int column) {
     return Counts{1} << (kCountBits * (column - 1));
 }
-constexpr int kValueShift = kCountBits * kColumnCount;
+constexpr int kPlayableShift = kCountBits * kColumnCount;
 
 constexpr int kJoker = value_bound::kJoker;
 constexpr int kClasses = value_bound::kClasses;
-// In the memory's keys, in place of the value: the position right after a
-// turn.
-constexpr int kTurned = 15;
+// In the memory's keys, above the playable columns: the position right
+// after a turn.
+constexpr std::uint32_t kTurnedKey = std::uint32_t{1} << (kPlayableShift + kColumnCount);
 constexpr std::uint64_t kPollEvery = 4096;
 constexpr std::int8_t kFailsNowhere = -1;
 constexpr std::int8_t kClearsNowhere = 127;
 
-std::int8_t classOf(CardId card) {
-    return static_cast<std::int8_t>(cards::isJoker(card) ? kJoker : cards::rankOf(card));
+int classOf(CardId card) {
+    return cards::isJoker(card) ? kJoker : cards::rankOf(card);
 }
 
-// The play rule on value classes.
-constexpr bool playsOn(int a, int b) {
-    return a == kJoker || b == kJoker || a - b == 1 || b - a == 1;
-}
+// The play rule on value classes: per class on the foundation, the
+// classes that play on it, one bit each.
+constexpr std::array<unsigned, kClasses> kPlaysOn = [] {
+    std::array<unsigned, kClasses> on{};
+    for (int b = 0; b < kClasses; ++b) {
+        for (int a = 0; a < kClasses; ++a) {
+            if (a == kJoker || b == kJoker || a - b == 1 || b - a == 1) {
+                on[static_cast<std::size_t>(b)] |= 1u << a;
+            }
+        }
+    }
+    return on;
+}();
 
 template <typename A>
 auto& at(A& array, int i) {
@@ -60,7 +72,7 @@ auto& at(A& array, int i) {
 }  // namespace
 
 struct DecisionSearch::Entry {
-    std::uint32_t key = 0;  // counts, and the value class above them
+    std::uint32_t key = 0;  // counts, and above them the playable columns or kTurnedKey
     std::uint16_t stamp = 0;
     std::int8_t failNeed = 0;
     std::int8_t failStock = kFailsNowhere;
@@ -145,8 +157,15 @@ class DecisionSearch::Run {
         }
         return !stopped_;
     }
+    // The columns whose bottom card plays on a value, one bit each: per
+    // height, and all.
+    struct Playable {
+        std::array<unsigned, kRowCount + 1> byHeight{};
+        std::uint32_t any = 0;
+    };
+    Playable playableOn(Counts counts, int value) const;
     // Whether some play from the position leads to a clear keeping need_.
-    bool plays(Counts counts, int value, int stock);
+    bool plays(Counts counts, const Playable& playable, int stock);
     // The same right after a turn that left stock cards.
     bool turned(Counts counts, int stock);
 
@@ -172,8 +191,8 @@ bool DecisionSearch::Run::feasible(int value, int stock) const {
     const auto& above = search_.stockBelow_[static_cast<std::size_t>(stock)];
     const auto& kept = search_.stockBelow_[static_cast<std::size_t>(need_)];
     value_bound::ByClass from{};
-    for (int v = 0; v < kClasses; ++v) {
-        at(from, v) = at(left_, v) + at(above, v) - at(kept, v);
+    for (std::size_t v = 0; v < from.size(); ++v) {
+        from[v] = left_[v] + above[v] - kept[v];
     }
     ++at(from, value);
     return value_bound::matches(left_, from);
@@ -187,17 +206,21 @@ bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
         found_ = stock;
         return true;
     }
-    const std::uint32_t key = counts | static_cast<std::uint32_t>(value) << kValueShift;
-    if (const Entry& e = slot(key); knownFail(e, stock)) {
+    // What lies on the foundation matters only by which columns play on it.
+    const Playable playable = playableOn(counts, value);
+    const std::uint32_t key = counts | playable.any << kPlayableShift;
+    const Entry& e = slot(key);
+    if (knownFail(e, stock)) {
         return false;
-    } else if (knownClear(e, stock)) {
+    }
+    if (knownClear(e, stock)) {
         return true;
     }
     if (!feasible(value, stock)) {
         learnFail(key, stock);
         return false;
     }
-    bool clear = plays(counts, value, stock);
+    bool clear = plays(counts, playable, stock);
     if (!clear && !stopped_ && stock > need_) {
         clear = turned(counts, stock - 1);
     }
@@ -208,17 +231,25 @@ bool DecisionSearch::Run::clears(Counts counts, int value, int stock) {
     return clear;
 }
 
-bool DecisionSearch::Run::plays(Counts counts, int value, int stock) {
+DecisionSearch::Run::Playable DecisionSearch::Run::playableOn(Counts counts, int value) const {
+    Playable p;
+    const unsigned onValue = at(kPlaysOn, value);
+    for (int c = 1; c <= kColumnCount; ++c) {
+        const int height = countOf(counts, c);
+        if (height > 0 && (onValue >> search_.columnClass_[c][height] & 1u) != 0) {
+            at(p.byHeight, height) |= 1u << (c - 1);
+            p.any |= 1u << (c - 1);
+        }
+    }
+    return p;
+}
+
+bool DecisionSearch::Run::plays(Counts counts, const Playable& playable, int stock) {
     // Taller columns first: they hide the most.
     for (int height = kRowCount; height >= 1; --height) {
-        for (int c = 1; c <= kColumnCount; ++c) {
-            if (countOf(counts, c) != height) {
-                continue;
-            }
+        for (unsigned m = at(playable.byHeight, height); m != 0; m &= m - 1) {
+            const int c = std::countr_zero(m) + 1;
             const int x = search_.columnClass_[c][height];
-            if (!playsOn(x, value)) {
-                continue;
-            }
             --at(left_, x);
             const bool clear = clears(counts - oneCard(c), x, stock);
             ++at(left_, x);
@@ -237,22 +268,23 @@ bool DecisionSearch::Run::turned(Counts counts, int stock) {
     if (!tick()) {
         return false;
     }
-    const std::uint32_t key = counts | static_cast<std::uint32_t>(kTurned) << kValueShift;
-    int lowest = need_;
-    if (const Entry& e = slot(key); knownFail(e, stock)) {
+    const std::uint32_t key = counts | kTurnedKey;
+    const Entry& e = slot(key);
+    if (knownFail(e, stock)) {
         return false;
-    } else if (knownClear(e, stock)) {
-        return true;
-    } else if (need_ >= e.failNeed) {
-        lowest = std::max(lowest, e.failStock + 1);
     }
+    if (knownClear(e, stock)) {
+        return true;
+    }
+    // Below the stock known to fail there is nothing to try.
+    const int lowest = need_ >= e.failNeed ? std::max(need_, e.failStock + 1) : need_;
     for (int k = stock; k >= lowest; --k) {
         const int value = search_.stockClass_[k + 1];
         // With less stock there are fewer predecessors still.
         if (!feasible(value, k) || (k < stock && !tick())) {
             break;
         }
-        if (plays(counts, value, k)) {
+        if (plays(counts, playableOn(counts, value), k)) {
             learnClear(key, stock);
             return true;
         }

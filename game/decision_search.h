@@ -72,9 +72,9 @@ class DecisionSearch {
     Array1<CardId, kStockSize> stock_{};
     // The same as value classes (values 0..13, a joker 14), and per stock
     // depth k the classes of Stock[1..k] counted.
-    Array1<Array1<std::int8_t, kRowCount>, kColumnCount> columnClass_{};
-    Array1<std::int8_t, kStockSize> stockClass_{};
-    std::array<std::array<std::int8_t, 15>, kStockSize + 1> stockBelow_{};
+    Array1<Array1<int, kRowCount>, kColumnCount> columnClass_{};
+    Array1<int, kStockSize> stockClass_{};
+    std::array<std::array<int, 16>, kStockSize + 1> stockBelow_{};
 };
 
 }  // namespace game

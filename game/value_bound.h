@@ -17,25 +17,32 @@ namespace game::value_bound {
 // Card values as classes: 0..13 as they are, a joker 14.
 inline constexpr int kJoker = 14;
 inline constexpr int kClasses = 15;
-using ByClass = std::array<int, kClasses>;
+// One slot more than there are classes, so that a whole array is a few
+// vector registers.
+using ByClass = std::array<int, kClasses + 1>;
 
 // Whether each card counted in cards can have a predecessor of its own among
 // those counted in predecessors (which must count the cards too).
 inline bool matches(const ByClass& cards, const ByClass& predecessors) {
-    int unmatched = 0;
-    for (std::size_t parity = 0; parity < 2; ++parity) {
-        // Predecessors one below the next card, not yet taken.
-        int spare = parity == 1 ? predecessors[0] : 0;
-        for (std::size_t x = parity; x < kJoker; x += 2) {
-            int wanted = cards[x];
-            wanted -= std::min(spare, wanted);
-            const int up = x + 1 < kJoker ? predecessors[x + 1] : 0;
-            const int taken = std::min(up, wanted);
-            unmatched += wanted - taken;
-            spare = up - taken;
-        }
+    // Both chains at once: x and x + 1 step together.
+    int jokers = predecessors[kJoker];
+    int spareOdd = 0;                 // odd predecessors below the next even card
+    int spareEven = predecessors[0];  // even predecessors below the next odd card
+    for (std::size_t x = 0; x < kJoker; x += 2) {
+        int even = cards[x];
+        even -= std::min(spareOdd, even);
+        const int odd1 = predecessors[x + 1];
+        const int takenOdd = std::min(odd1, even);
+        jokers -= even - takenOdd;
+        spareOdd = odd1 - takenOdd;
+        int odd = cards[x + 1];
+        odd -= std::min(spareEven, odd);
+        const int even1 = x + 2 < kJoker ? predecessors[x + 2] : 0;
+        const int takenEven = std::min(even1, odd);
+        jokers -= odd - takenEven;
+        spareEven = even1 - takenEven;
     }
-    return unmatched <= predecessors[kJoker];
+    return jokers >= 0;
 }
 
 }  // namespace game::value_bound

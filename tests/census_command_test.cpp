@@ -21,14 +21,7 @@ Ran runProgram(const std::string& arguments, const std::string& streams = " 2>/d
     return testing_support::runShell(command);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        all.push_back(line);
-    }
-    return all;
-}
+using testing_support::linesOf;
 
 std::string percent(int part, int whole) {
     char text[32];
@@ -44,7 +37,7 @@ std::vector<std::string> tallyOfSolve(int first, int last) {
     int clearable = 0;
     int blocked = 0;
     std::map<int, int> byStock;
-    for (const std::string& line : lines(solved.out)) {
+    for (const std::string& line : linesOf(solved.out)) {
         std::istringstream words(line);
         std::string seed, verdict, label;
         int figure = 0;
@@ -73,14 +66,14 @@ TEST(CensusCommandTest, CountsWhatSolveFindsForTheSameSeeds) {
     // Seed 27's first hand cannot be cleared.
     const Ran run = runProgram("--census 20 49");
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(lines(run.out), tallyOfSolve(20, 49));
+    EXPECT_EQ(linesOf(run.out), tallyOfSolve(20, 49));
 }
 
 TEST(CensusCommandTest, OneSeedAndNoProgressOffATerminal) {
     const Ran one = runProgram("--census 86399999 86399999", " 2>&1");
     ASSERT_EQ(one.status, 0);
     // Standard error is the pipe here, not a terminal: nothing but figures.
-    EXPECT_EQ(lines(one.out), tallyOfSolve(86399999, 86399999));
+    EXPECT_EQ(linesOf(one.out), tallyOfSolve(86399999, 86399999));
 }
 
 class CensusCommandUsageTest : public testing::TestWithParam<const char*> {};
@@ -89,7 +82,7 @@ TEST_P(CensusCommandUsageTest, BadArgumentsGiveOneUsageLineAndStatusTwo) {
     const std::string arguments = std::string("--census ") + GetParam();
     const Ran err = runProgram(arguments, " 2>&1 >/dev/null");
     EXPECT_EQ(err.status, 2);
-    const std::vector<std::string> got = lines(err.out);
+    const std::vector<std::string> got = linesOf(err.out);
     ASSERT_EQ(got.size(), 1u) << err.out;
     EXPECT_TRUE(got[0].starts_with("usage: brindlow --census FIRST LAST")) << got[0];
     const Ran out = runProgram(arguments);

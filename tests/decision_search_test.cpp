@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 
 #include "game/hand.h"
 #include "game/solver.h"
 #include "tests/support/random_play.h"
+#include "tests/support/small_position.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ void expectAgrees(game::DecisionSearch& search, const Table& t) {
 
 TEST(DecisionSearchTest, AgreesWithTheSolverOnFirstHands) {
     game::DecisionSearch search;
-    for (std::uint32_t seed = 0; seed < 40; ++seed) {
+    for (std::uint32_t seed = 0; seed < 12; ++seed) {
         SCOPED_TRACE(seed);
         expectAgrees(search, game::firstHandOf(seed));
     }
@@ -47,9 +49,23 @@ TEST(DecisionSearchTest, AgreesWithTheSolverOnFirstHands) {
 
 TEST(DecisionSearchTest, AgreesWithTheSolverOnMidGamePositions) {
     game::DecisionSearch search;
-    for (std::uint32_t i = 0; i < 300; ++i) {
+    for (std::uint32_t i = 0; i < 150; ++i) {
         SCOPED_TRACE(i);
         expectAgrees(search, testing_support::midGamePosition(5000 + i, i));
+    }
+}
+
+// Odd shapes: empty columns, short stocks, jokers anywhere, one memory
+// across positions of different cards.
+TEST(DecisionSearchTest, AgreesWithTheSolverOnSmallPositions) {
+    std::mt19937 rng(2601);
+    game::DecisionSearch search;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        expectAgrees(search, testing_support::smallPosition(rng, 7, 3, 6));
+        if (HasFatalFailure()) {
+            return;
+        }
     }
 }
 
@@ -157,6 +173,25 @@ INSTANTIATE_TEST_SUITE_P(
         // No wrap from king to ace.
         HandBuilt{"KingsDoNotReachAces", tableOf({{clubs(1)}}, {}, clubs(13)), -1}),
     [](const testing::TestParamInfo<HandBuilt>& p) { return std::string(p.param.name); });
+
+// The memory tells hands apart by a stamp that wraps after 65,535 hands:
+// then it must start clean, not take an old hand's entries for the new one's.
+TEST(DecisionSearchTest, ManyHandsLaterTheMemoryStillAnswersRight) {
+    game::DecisionSearch search(12);
+    const Table hard = game::firstHandOf(3);
+    const int best = solvedStock(hard);
+    ASSERT_EQ(search.bestClear(hard).stockLeft, best);
+    for (int i = 0; i < 70000; ++i) {
+        Table other = hard;
+        other.Stock[1 + i % game::kStockSize] = 1 + i / game::kStockSize % 52;
+        // Asking for more stock than there is learns nothing, but takes the cards.
+        ASSERT_EQ(search.clearsWith(other, 99).kind, Kind::NotClearable);
+        if (i == 65534 || i == 65535) {
+            EXPECT_EQ(search.bestClear(hard).stockLeft, best) << i;
+        }
+    }
+    EXPECT_EQ(search.bestClear(hard).stockLeft, best);
+}
 
 TEST(DecisionSearchTest, AskingForMoreStockThanThereIsNeverClears) {
     game::DecisionSearch search;

@@ -25,14 +25,7 @@ Ran runProgram(const std::string& arguments, bool stderrOnly = false) {
     return testing_support::runShell(command);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        all.push_back(line);
-    }
-    return all;
-}
+using testing_support::linesOf;
 
 std::string expectedLine(std::uint32_t seed) {
     const game::Solution s = game::solve(game::firstHandOf(seed));
@@ -51,7 +44,7 @@ std::string expectedLine(std::uint32_t seed) {
 TEST(SolveCommandTest, PrintsOneLinePerSeedInOrder) {
     const Ran run = runProgram("--solve 25 29");
     ASSERT_EQ(run.status, 0);
-    const std::vector<std::string> got = lines(run.out);
+    const std::vector<std::string> got = linesOf(run.out);
     ASSERT_EQ(got.size(), 5u);
     const std::regex format(R"(^\d+ (clearable stock-left|blocked points) \d+ line( [1-7S])*$)");
     for (std::uint32_t i = 0; i < got.size(); ++i) {
@@ -65,10 +58,10 @@ TEST(SolveCommandTest, PrintsOneLinePerSeedInOrder) {
 TEST(SolveCommandTest, OneSeedAndTheLastOfTheDay) {
     const Ran one = runProgram("--solve 86399999");
     ASSERT_EQ(one.status, 0);
-    EXPECT_EQ(lines(one.out), std::vector<std::string>{expectedLine(86399999)});
+    EXPECT_EQ(linesOf(one.out), std::vector<std::string>{expectedLine(86399999)});
     const Ran same = runProgram("--solve 7 7");
     ASSERT_EQ(same.status, 0);
-    EXPECT_EQ(lines(same.out), std::vector<std::string>{expectedLine(7)});
+    EXPECT_EQ(linesOf(same.out), std::vector<std::string>{expectedLine(7)});
 }
 
 class SolveCommandUsageTest : public testing::TestWithParam<const char*> {};
@@ -77,7 +70,7 @@ TEST_P(SolveCommandUsageTest, BadArgumentsGiveOneUsageLineAndStatusTwo) {
     const std::string arguments = std::string("--solve ") + GetParam();
     const Ran err = runProgram(arguments, true);
     EXPECT_EQ(err.status, 2);
-    const std::vector<std::string> got = lines(err.out);
+    const std::vector<std::string> got = linesOf(err.out);
     ASSERT_EQ(got.size(), 1u) << err.out;
     EXPECT_TRUE(got[0].starts_with("usage: brindlow --solve SEED [LAST]")) << got[0];
     const Ran out = runProgram(arguments);

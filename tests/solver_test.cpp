@@ -13,6 +13,7 @@
 
 #include "game/hand.h"
 #include "game/solver.h"
+#include "tests/support/small_position.h"
 
 namespace {
 
@@ -141,41 +142,6 @@ void expectAgrees(const Table& t, const Solution& s) {
     }
 }
 
-// A small position: up to maxColumns columns of up to maxRows cards, a short
-// stock, distinct cards, jokers often.
-Table smallPosition(std::mt19937& rng, int maxColumns, int maxRows, int maxStock) {
-    std::vector<game::CardId> deck;
-    for (int i = 1; i <= 52; ++i) {
-        deck.push_back(i);
-    }
-    std::shuffle(deck.begin(), deck.end(), rng);
-    // Jokers go in near the front more often than their share.
-    for (game::CardId j = cards::kFirstJoker; j <= cards::kLastJoker; ++j) {
-        const auto at = std::uniform_int_distribution<std::size_t>(0, 14)(rng);
-        deck.insert(deck.begin() + static_cast<std::ptrdiff_t>(at), j);
-    }
-    std::size_t next = 0;
-    Table t;
-    const int columns = std::uniform_int_distribution<int>(1, maxColumns)(rng);
-    for (int i = 0; i < columns; ++i) {
-        const int c = std::uniform_int_distribution<int>(1, 7)(rng);
-        auto& col = t.Columns[c];
-        col.Count = std::uniform_int_distribution<int>(0, maxRows)(rng);
-        for (int r = 1; r <= col.Count; ++r) {
-            col.Cards[r] = deck[next++];
-        }
-        for (int r = col.Count + 1; r <= 5; ++r) {
-            col.Cards[r] = 0;
-        }
-    }
-    t.StockCount = std::uniform_int_distribution<int>(0, maxStock)(rng);
-    for (int k = 1; k <= t.StockCount; ++k) {
-        t.Stock[k] = deck[next++];
-    }
-    t.FoundationCard = deck[next++];
-    return t;
-}
-
 struct Shape {
     int maxColumns;
     int maxRows;
@@ -190,7 +156,8 @@ TEST_P(SolverAgreesTest, WithEveryMoveSequenceOnSmallPositions) {
     std::mt19937 rng(
         static_cast<std::uint32_t>(shape.maxColumns * 100 + shape.maxRows * 10 + shape.maxStock));
     for (int i = 0; i < shape.positions; ++i) {
-        const Table t = smallPosition(rng, shape.maxColumns, shape.maxRows, shape.maxStock);
+        const Table t =
+            testing_support::smallPosition(rng, shape.maxColumns, shape.maxRows, shape.maxStock);
         SCOPED_TRACE(i);
         expectAgrees(t, game::solve(t));
         if (HasFatalFailure()) {
