@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/allocator_setup.h"
 #include "app/census_command.h"
 #include "app/dialogs.h"
 #include "app/form1.h"
@@ -152,6 +153,7 @@ QIcon programIcon(std::vector<QImage> images) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::settleAllocator();
     // A batch job: no window, no Qt at all.
     if (argc >= 2 && std::strcmp(argv[1], "--solve") == 0) {
         return app::solveCommand(argc, argv);

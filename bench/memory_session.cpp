@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "app/allocator_setup.h"
 #include "app/form1.h"
 #include "app/table_widget.h"
 #include "cards/card_store.h"
@@ -59,6 +60,7 @@ bool marked(const app::TableWidget& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::settleAllocator();  // as the game's main() does
     bool hint = false;
     int moves = 5000;
     for (int i = 1; i < argc; ++i) {

@@ -50,14 +50,18 @@ bool spentBefore(const Results& results, int i, std::uint64_t budget) {
 // returns how many orders count: each while the work of those before it is
 // under budget. The clearer forgets first, so the work done, on which the
 // count rests, is the same whichever thread did what before.
+// clearers holds one per slot of pool, kept for every batch of the hint:
+// each holds megabytes, so made again per batch they would churn the
+// allocator of every worker.
 template <typename Work>
 int runOrders(int count, std::uint64_t budget, platform::Executor* pool, Stop& stop,
-              Results& results, const Work& work) {
+              Results& results, std::vector<Clearer>& clearers, const Work& work) {
     std::uint64_t spent = 0;
     int counted = 0;
     for (int from = 0; from < count && spent < budget && !stop.stopped(); from += kBatch) {
         const int batch = std::min(kBatch, count - from);
-        forEachItem<Clearer>(pool, batch, [&](int item, Clearer& clearer) {
+        forEachSlot(pool, batch, [&](int item, unsigned slot) {
+            Clearer& clearer = clearers[slot];
             const int i = from + item;
             OrderResult& result = *results[static_cast<std::size_t>(i)];
             if (stop.stopped() || spentBefore(results, i, budget)) {
@@ -80,9 +84,10 @@ int runOrders(int count, std::uint64_t budget, platform::Executor* pool, Stop& s
 Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves,
                     const SampleBudget& budget, platform::Executor* pool, Stop& stop) {
     const int orders = std::max(1, budget.orders);
+    std::vector<Clearer> clearers(pool != nullptr ? pool->threads() + 1 : 1);
     Results first = resultsFor(orders);
     const int looked = runOrders(
-        orders, budget.maxNodes, pool, stop, first,
+        orders, budget.maxNodes, pool, stop, first, clearers,
         [&](int i, Clearer& clearer, OrderResult& result) {
             const Table table = tableOf(position, orderOf(position, i));
             std::uint64_t used = 0;
@@ -135,7 +140,7 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
         tied.size() < 2
             ? 0
             : runOrders(static_cast<int>(counted.size()), budget.tieNodes, pool, stop, second,
-                        [&](int k, Clearer& clearer, OrderResult& result) {
+                        clearers, [&](int k, Clearer& clearer, OrderResult& result) {
                             const int i = counted[static_cast<std::size_t>(k)];
                             const OrderResult& seen = *first[static_cast<std::size_t>(i)];
                             const Table table = tableOf(position, orderOf(position, i));

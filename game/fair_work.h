@@ -55,21 +55,18 @@ std::vector<Move> legalMoves(const VisiblePosition& position);
 // table after move, a legal one, as the solver reads a table.
 Table after(Table table, const Move& move);
 
-// Runs work(item, local) for items 0..count-1 on pool (on the calling
-// thread alone when pool is null), each thread with a Local of its own.
-// Which thread takes an item changes nothing: work writes only what belongs
-// to its item.
-template <typename Local, typename Work>
-void forEachItem(platform::Executor* pool, int count, const Work& work) {
+// Runs work(item, slot) for items 0..count-1 on pool (on the calling thread
+// alone, slot 0, when pool is null); slot is below pool->threads() + 1 and
+// no two items with the same slot run at once.
+template <typename Work>
+void forEachSlot(platform::Executor* pool, int count, const Work& work) {
     if (pool == nullptr) {
-        Local local{};
         for (int i = 0; i < count; ++i) {
-            work(i, local);
+            work(i, 0u);
         }
         return;
     }
-    std::vector<Local> locals(pool->threads() + 1);
-    pool->forEach(count, [&](int i, unsigned slot) { work(i, locals[slot]); });
+    pool->forEach(count, [&](int i, unsigned slot) { work(i, slot); });
 }
 
 // An order of the unseen cards, the first to turn first.
