@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that call apt-get: another package manager (a
 # desktop installing updates, a second set-up) holds apt's locks for minutes,
 # and apt-get fails at once on a held lock unless told to wait.
