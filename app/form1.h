@@ -17,6 +17,7 @@
 #include "game/solver.h"
 #include "game/visible_position.h"
 #include "platform/clock.h"
+#include "platform/executor.h"
 #include "records/records.h"
 
 class QAction;
@@ -52,6 +53,9 @@ struct FormDeps {
     std::optional<bool> motion = std::nullopt;
     // The file that keeps the window's size; empty keeps none.
     std::string windowSettingsPath = {};
+    // The program's pool for background work (the hint, the hand review);
+    // it must outlive the window.
+    platform::Executor& executor;
 };
 
 // The main window: menu, table, status bar and the start-up timer. It holds

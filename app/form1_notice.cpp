@@ -61,7 +61,7 @@ bool sameDeal(const game::Table& a, const game::Table& b) {
 }  // namespace
 
 void TForm1::buildNotices() {
-    review_ = new HandReview(this);
+    review_ = new HandReview(deps_.executor, this);
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setObjectName("NoticeTimer");
     noticeTimer_->setSingleShot(true);

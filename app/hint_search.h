@@ -2,14 +2,13 @@
 
 #include <QObject>
 #include <functional>
-#include <memory>
 
+#include "app/newest_on_pool.h"
 #include "game/fair_hint.h"
 #include "game/visible_position.h"
+#include "platform/executor.h"
 
 namespace app {
-
-class ThreadDoorbell;
 
 // Runs the fair hint off the GUI thread, so a hard hand never freezes the
 // window; the answer comes back on the GUI thread. It is handed what the
@@ -17,21 +16,23 @@ class ThreadDoorbell;
 // start while one runs stops it and waits its turn, and only the newest such
 // start is kept.
 //
-// The search runs on a thread of its own that touches no Qt object: the
-// position goes in by copy, the answer comes back under a mutex, and a
-// doorbell wakes the GUI thread to collect it.
+// The searches run as tasks of the program's pool, which must outlive this
+// object; see NewestOnPool.
 class HintSearch : public QObject {
   public:
-    // How a position is searched; called on the search's thread.
+    // How a position is searched; called on a worker of the pool.
     using Search =
         std::function<game::FairHint(const game::VisiblePosition&, const game::FairHintLimits&)>;
 
-    explicit HintSearch(QObject* parent = nullptr);
+    // Searches with game::fairHint, spread over pool.
+    explicit HintSearch(platform::Executor& pool, QObject* parent = nullptr);
     // Searches with search rather than game::fairHint.
-    explicit HintSearch(Search search, QObject* parent = nullptr);
-    // Cancels: a running search stops within a few milliseconds, on its own
-    // thread, and nothing of it reaches done. Nothing waits for it.
+    HintSearch(platform::Executor& pool, Search search, QObject* parent = nullptr);
+    // Cancels: a running search stops within a few milliseconds on its
+    // worker, and nothing of it reaches done. Nothing waits for it.
     ~HintSearch() override;
+    HintSearch(const HintSearch&) = delete;
+    HintSearch& operator=(const HintSearch&) = delete;
 
     // Searches position; done runs on the GUI thread with the answer unless
     // the search was cancelled or another started first.
@@ -44,22 +45,13 @@ class HintSearch : public QObject {
     // Searches begun so far: each start() begins at most one, and none while
     // another still runs.
     int searchesBegun() const;
-    // True when no search runs or waits (its answer may still be on its way
-    // to the event loop).
+    // True when every start so far has been answered or dropped: no search
+    // runs or waits, and no answer is on its way to done.
     bool idle() const;
 
   private:
-    struct Request;
-    struct Shared;
-    static void work(const std::shared_ptr<Shared>& shared, Request request);
-    void collect();
-
-    // Shared with the search's thread, which may outlive this object.
-    std::shared_ptr<Shared> shared_;
-    ThreadDoorbell* doorbell_ = nullptr;
-    // The newest start's answer goes here; GUI thread only.
-    std::function<void(const game::FairHint&)> done_;
-    unsigned doneFor_ = 0;
+    const Search search_;
+    NewestOnPool<game::VisiblePosition, game::FairHint> searches_;
 };
 
 }  // namespace app

@@ -6,7 +6,9 @@
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -213,10 +215,22 @@ int main(int argc, char** argv) {
         return app::hintCommand(argc, argv);
     }
 
+    // The program's one pool for background work; made before the window
+    // and ended after it, so that no task outlives what it works for.
+    platform::Executor pool;
+
     // The icon is wanted only when the window is shown, so its images are
-    // decoded while the window is built. (Not before here: the options
-    // above may end the program on the spot.)
-    std::future<std::vector<QImage>> iconImages = std::async(std::launch::async, builtIconImages);
+    // decoded on the pool while the window is built. (Not before here: the
+    // options above may end the program on the spot.)
+    auto iconPromise = std::make_shared<std::promise<std::vector<QImage>>>();
+    std::future<std::vector<QImage>> iconImages = iconPromise->get_future();
+    pool.post([iconPromise] {
+        try {
+            iconPromise->set_value(builtIconImages());
+        } catch (...) {
+            iconPromise->set_exception(std::current_exception());
+        }
+    });
     const auto setIcon = [&iconImages] {
         QApplication::setWindowIcon(programIcon(iconImages.get()));
     };
@@ -239,6 +253,7 @@ int main(int argc, char** argv) {
         .helpFile = helpFile,
         .firstDeal = firstDeal,
         .windowSettingsPath = app::windowSettingsPath(statisticsPath),
+        .executor = pool,
     });
     dialogs.setParent(&form);
 

@@ -50,8 +50,12 @@ bool SaveWait::waitReadable(int fd, std::chrono::steady_clock::time_point deadli
         loop_ = nullptr;
         timer_ = nullptr;
         if (afterWait_) {
-            // Queued: the save that waited finishes first.
+            // Queued: the save that waited finishes first. A save waits in
+            // several short spells; one that began meanwhile queues it again.
             QTimer::singleShot(0, context_, [this] {
+                if (waiting()) {
+                    return;
+                }
                 if (auto then = std::exchange(afterWait_, nullptr)) {
                     then();
                 }

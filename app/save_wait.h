@@ -36,6 +36,7 @@ class SaveWait : public platform::WriteOps {
         return inner_.openToRead(dir, name);
     }
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override;
+    std::chrono::steady_clock::time_point waitsEndBy() const override { return endBy_; }
 
     // True while a save waits: nothing that saves may start then.
     bool waiting() const { return loop_ != nullptr; }

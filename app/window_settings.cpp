@@ -40,16 +40,15 @@ std::string windowSettingsPath(const std::string& statisticsPath) {
     return statisticsPath.substr(0, slash + 1) + "window.ini";
 }
 
-WindowSettings readWindowSettings(const std::string& path) {
+WindowSettings readWindowSettings(const std::string& path, platform::WriteOps& ops) {
     WindowSettings settings;
     if (path.empty()) {
         return settings;
     }
     // Read as the statistics file is: never blocking on a fifo or a device,
     // never following a link another user could have planted.
-    const platform::LoadedFile file = platform::loadFile(path, platform::realWriteOps());
-    if (file.result != platform::LoadResult::Loaded ||
-        file.bytes.size() > static_cast<std::size_t>(kMaxWindowSettingsBytes)) {
+    const platform::LoadedFile file = platform::loadFile(path, ops, kMaxWindowSettingsBytes);
+    if (file.result != platform::LoadResult::Loaded) {
         return settings;
     }
     const QByteArray text = QByteArray::fromStdString(file.bytes);
@@ -96,8 +95,8 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
         text += kMotion + '=' + (*settings.motion ? '1' : '0') + '\n';
     }
     // Stored by the statistics file's own steps, with its rules for folders,
-    // links, owners and modes, but under no lock: the folder's lock belongs
-    // to the statistics saves, which this file must never hold up.
+    // links, owners and modes, but under no lock: the lock belongs to the
+    // statistics saves, which this file must never hold up.
     platform::WriteOps& ops = platform::realWriteOps();
     platform::FileInFolder target;
     std::string reason;
@@ -107,7 +106,7 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
     const platform::LoadedFile old = platform::loadFile(target, ops);
     const bool exists = old.result == platform::LoadResult::Loaded;
     if (old.result == platform::LoadResult::Refused ||
-        (exists && !platform::mayWrite(target, old.st))) {
+        (exists && platform::writeRefusal(target, old.st) != 0)) {
         return false;
     }
     platform::removeTemporaries(target, false);

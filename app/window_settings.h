@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/write_ops.h"
+
 namespace app {
 
 // What the window keeps of the size the player chose, in a small file of its
 // own beside the statistics file: that file holds the records alone, and
-// its saves lock its folder, which these never take.
+// its saves take a lock, which these never do.
 struct WindowSettings {
     // The window's size, frame excluded, when neither maximised nor full
     // screen; invalid for the designed size.
@@ -31,7 +33,10 @@ inline constexpr qint64 kMaxWindowSettingsBytes = 4096;
 
 // What the file holds. A missing, unreadable or oversized file gives the
 // defaults, and so does each value that is missing or not a sensible one.
-WindowSettings readWindowSettings(const std::string& path);
+// No more than one byte past kMaxWindowSettingsBytes is ever read. ops: the
+// calls the read opens the file with.
+WindowSettings readWindowSettings(const std::string& path,
+                                  platform::WriteOps& ops = platform::realWriteOps());
 
 // Replaces the file whole (written beside it, then renamed over it), so a
 // reader never finds half of it, making its folder when needed, with the

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -135,8 +136,13 @@ struct Options {
 };
 
 int timeHints(const Options& o) {
+    // --threads counts the calling thread, which takes part in the search.
+    std::optional<platform::Executor> pool;
+    if (o.threads != 1) {
+        pool.emplace(o.threads == 0 ? 0 : o.threads - 1);
+    }
     game::FairHintLimits limits;
-    limits.threads = o.threads;
+    limits.executor = pool ? &*pool : nullptr;
     limits.effort = o.effort;
     std::vector<double> ms;
     for (std::uint32_t seed = o.first; seed < o.first + o.count; ++seed) {
@@ -151,15 +157,13 @@ int timeHints(const Options& o) {
     }
     std::printf(
         "hint on first hands %u..%u, %u threads: median %.1f ms, p95 %.1f ms, max %.1f ms\n",
-        o.first, o.first + o.count - 1,
-        o.threads != 0 ? o.threads : std::thread::hardware_concurrency(), quantile(ms, 0.5),
+        o.first, o.first + o.count - 1, pool ? pool->threads() + 1 : 1, quantile(ms, 0.5),
         quantile(ms, 0.95), quantile(ms, 1.0));
     return 0;
 }
 
 int playHands(const Options& o) {
-    game::FairHintLimits limits;
-    limits.threads = 1;
+    game::FairHintLimits limits;  // each hint on its own job's thread
     limits.effort = o.effort;
     std::atomic<std::uint32_t> next{o.first};
     std::atomic<int> fair{0}, simple{0}, lookAhead{0}, perfect{0}, done{0};

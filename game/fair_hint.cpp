@@ -7,7 +7,6 @@
 #include "game/fair_hint.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "game/clear_search.h"
 #include "game/fair_plans.h"
@@ -62,11 +61,7 @@ std::int32_t pointsAfter(Table t, const Move& move, const SolverLimits& limits) 
 class Hinter {
   public:
     Hinter(const VisiblePosition& position, const FairHintLimits& limits)
-        : p_(position),
-          effort_(limits.effort),
-          threads_(limits.threads != 0 ? limits.threads
-                                       : std::max(1u, std::thread::hardware_concurrency())),
-          stop_(limits.cancelled) {
+        : p_(position), effort_(limits.effort), pool_(limits.executor), stop_(limits.cancelled) {
         // With at most one card unseen there is one order to imagine.
         if (p_.stockCount() <= 1) {
             effort_ = {1, 1};
@@ -96,7 +91,7 @@ class Hinter {
 
     const VisiblePosition& p_;
     FairHintEffort effort_;
-    unsigned threads_;
+    platform::Executor* pool_;
     Stop stop_;
     Plans plans_;
     // Per order and plan: 0 when it does not clear, else 1 + the spare.
@@ -110,26 +105,24 @@ void Hinter::judge(int orders) {
     const std::size_t plans = plans_.counts.size();
     clears_.assign(static_cast<std::size_t>(orders) * plans, 0);
     const std::function<bool()> poll = [this] { return stop_.poll(); };
-    forEachItem(
-        orders, threads_, [] { return ClearTable(); },
-        [&](int order, ClearTable& table) {
-            if (stop_.stopped() || !table.build(tableOf(p_, orderOf(p_, order)), poll)) {
-                return;
+    forEachItem<ClearTable>(pool_, orders, [&](int order, ClearTable& table) {
+        if (stop_.stopped() || !table.build(tableOf(p_, orderOf(p_, order)), poll)) {
+            return;
+        }
+        for (std::size_t j = 0; j < plans; ++j) {
+            const Counts counts = plans_.counts[j];
+            // Cleared with the stock untouched, or after a turn with so
+            // many cards to spare.
+            int spare = -1;
+            if (counts == 0) {
+                spare = stock;
+            } else if (stock > 0 && table.clearableAfterTurn(counts, stock - 1)) {
+                spare = stock - 1 - table.leastStockAfterTurn(counts);
             }
-            for (std::size_t j = 0; j < plans; ++j) {
-                const Counts counts = plans_.counts[j];
-                // Cleared with the stock untouched, or after a turn with so
-                // many cards to spare.
-                int spare = -1;
-                if (counts == 0) {
-                    spare = stock;
-                } else if (stock > 0 && table.clearableAfterTurn(counts, stock - 1)) {
-                    spare = stock - 1 - table.leastStockAfterTurn(counts);
-                }
-                clears_[static_cast<std::size_t>(order) * plans + j] =
-                    static_cast<std::uint8_t>(spare + 1);
-            }
-        });
+            clears_[static_cast<std::size_t>(order) * plans + j] =
+                static_cast<std::uint8_t>(spare + 1);
+        }
+    });
 }
 
 Hinter::Judged Hinter::judgedOf(int j) const {
@@ -152,16 +145,14 @@ void Hinter::addPoints(FairHint& hint) {
     std::vector<std::int32_t> points(static_cast<std::size_t>(moves * orders), 0);
     SolverLimits limits;
     limits.cancelled = [this](std::uint64_t) { return stop_.poll(); };
-    forEachItem(
-        moves * orders, threads_, [] { return 0; },
-        [&](int item, int&) {
-            if (stop_.stopped()) {
-                return;
-            }
-            const Table t = tableOf(p_, orderOf(p_, item % orders));
-            points[static_cast<std::size_t>(item)] =
-                pointsAfter(t, legal_[static_cast<std::size_t>(item / orders)], limits);
-        });
+    forEachItem<int>(pool_, moves * orders, [&](int item, int&) {
+        if (stop_.stopped()) {
+            return;
+        }
+        const Table t = tableOf(p_, orderOf(p_, item % orders));
+        points[static_cast<std::size_t>(item)] =
+            pointsAfter(t, legal_[static_cast<std::size_t>(item / orders)], limits);
+    });
     for (int m = 0; m < moves; ++m) {
         double sum = 0;
         for (int i = 0; i < orders; ++i) {

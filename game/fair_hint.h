@@ -12,6 +12,7 @@
 
 #include "game/move.h"
 #include "game/visible_position.h"
+#include "platform/executor.h"
 
 namespace game {
 
@@ -42,8 +43,9 @@ struct FairHintEffort {
 };
 
 struct FairHintLimits {
-    // Worker threads; 0 takes one per core. The answer does not depend on it.
-    unsigned threads = 0;
+    // The pool the search spreads over, with the calling thread; null: the
+    // calling thread alone. The answer does not depend on it.
+    platform::Executor* executor = nullptr;
     // Asked from the workers, one call at a time, before the first state and
     // every few thousand after; true makes the hint return at once with
     // cancelled set. Empty: never cancelled.

@@ -7,11 +7,10 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "game/visible_position.h"
+#include "platform/executor.h"
 
 namespace game::fair_detail {
 
@@ -43,36 +42,21 @@ class Stop {
     std::atomic<bool> stopped_{false};
 };
 
-// Runs work(item, local) for items 0..count-1 on up to threads threads,
-// each with its own local from make(). Which thread takes an item changes
-// nothing: work writes only what belongs to its item.
-template <typename Make, typename Work>
-void forEachItem(int count, unsigned threads, const Make& make, const Work& work) {
-    std::atomic<int> next{0};
-    const auto run = [&] {
-        auto local = make();
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+// Runs work(item, local) for items 0..count-1 on pool (on the calling
+// thread alone when pool is null), each thread with a Local of its own.
+// Which thread takes an item changes nothing: work writes only what belongs
+// to its item.
+template <typename Local, typename Work>
+void forEachItem(platform::Executor* pool, int count, const Work& work) {
+    if (pool == nullptr) {
+        Local local{};
+        for (int i = 0; i < count; ++i) {
             work(i, local);
         }
-    };
-    if (count <= 0) {
         return;
     }
-    const unsigned helpers =
-        std::min<unsigned>(std::max(threads, 1u), static_cast<unsigned>(count)) - 1;
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    try {
-        for (unsigned k = 0; k < helpers; ++k) {
-            pool.emplace_back(run);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads: the items are shared among those that started.
-    }
-    run();
-    for (std::thread& t : pool) {
-        t.join();
-    }
+    std::vector<Local> locals(pool->threads() + 1);
+    pool->forEach(count, [&](int i, unsigned slot) { work(i, locals[slot]); });
 }
 
 // An order of the unseen cards, the first to turn first.

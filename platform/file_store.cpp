@@ -2,19 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <deque>
-#include <memory>
 #include <random>
 #include <system_error>
-#include <thread>
+
+#include "platform/folder_access.h"
 
 namespace platform {
 
@@ -35,26 +33,13 @@ constexpr std::size_t kTempSuffixLength = 6;
 // Without a lock no save takes this long, so a temporary file this old was
 // left by one that was killed before its rename.
 constexpr time_t kStaleTempSeconds = time_t{60} * 60;
-// How long a save waits for another window's save to finish. Saves take
-// milliseconds; a holder past this is stuck, and the player must not be.
-constexpr auto kLockWait = std::chrono::seconds(3);
 
 // Creates a new temporary file next to the target. Unlike mkstemp it asks for
 // mode 0666, so a brand-new statistics file gets what the umask allows, as
 // any ordinary new file would.
 int createTemporary(const FileInFolder& target, WriteOps& ops, std::string& tempName) {
-    // Seeded afresh each time: a generator kept from before a fork would give
-    // parent and child the same names.
-    std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Built by appending: GCC 12 takes an assignment of "." here for an
-        // overlapping copy (-Wrestrict) at -O3.
-        tempName.clear();
-        tempName.append(".").append(target.name).append(kTempMarker);
-        for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
-            tempName.push_back(kLetters[pick(random)]);
-        }
+        tempName = temporaryName(target.name);
         const int fd = ops.create(target.folder.get(), tempName, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -153,53 +138,6 @@ std::string parentOf(const std::string& folder) {
         return folder == "." ? ".." : folder + "/..";
     }
     return slash == 0 ? "/" : folder.substr(0, slash);
-}
-
-// Waits for another save to let go of the lock in a blocking flock on a
-// thread of its own, so the kernel hands the lock on the moment it is free
-// and no waiter is passed over between polls. The thread locks a duplicate
-// of fd (the lock belongs to the open folder both share) and then writes to
-// a pipe, which the waiting save watches through ops. A save that gives up
-// leaves the thread behind; it lets go as soon as it gets the lock, by
-// closing the last descriptor of that open folder.
-struct LockWaiter {
-    UniqueFd lock;
-    UniqueFd readEnd;
-    UniqueFd writeEnd;
-    std::atomic<int> error{EWOULDBLOCK};
-};
-
-// 0 once fd holds the lock (operation: LOCK_EX or LOCK_SH); EWOULDBLOCK when deadline came first;
-// another errno when the file system has no locks.
-int waitForLock(int fd, int operation, WriteOps& ops,
-                std::chrono::steady_clock::time_point deadline) {
-    auto waiter = std::make_shared<LockWaiter>();
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        return errno;
-    }
-    waiter->readEnd.reset(ends[0]);
-    waiter->writeEnd.reset(ends[1]);
-    waiter->lock.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (waiter->lock.get() < 0) {
-        return errno;
-    }
-    try {
-        std::thread([waiter, operation] {
-            int result = 0;
-            while ((result = ::flock(waiter->lock.get(), operation)) != 0 && errno == EINTR) {
-            }
-            waiter->error.store(result == 0 ? 0 : errno, std::memory_order_release);
-            const char done = 1;
-            [[maybe_unused]] const ssize_t n = ::write(waiter->writeEnd.get(), &done, 1);
-        }).detach();
-    } catch (const std::system_error& failure) {
-        return failure.code().value();
-    }
-    if (!ops.waitReadable(waiter->readEnd.get(), deadline)) {
-        return EWOULDBLOCK;
-    }
-    return waiter->error.load(std::memory_order_acquire);
 }
 
 enum class Replaced { Done, Failed, NotHere };
@@ -348,7 +286,7 @@ FindResult findFile(const std::string& path, bool make, FileInFolder& out, std::
         }
         if (name != ".." && S_ISLNK(st.st_mode)) {
             const std::string linkPath = joined(out.folderPath, name);
-            if (!mayFollowLink(out.folderSt, st, me)) {
+            if (!mayFollowLink(out.folderSt, othersMayWrite(dir, out.folderSt, me), st, me)) {
                 reason = "Not following " + linkPath + ": another user could have put it there";
                 return FindResult::Refused;
             }
@@ -397,19 +335,7 @@ FindResult findFile(const std::string& path, bool make, FileInFolder& out, std::
     return FindResult::Refused;
 }
 
-bool mayFollowLink(const struct stat& folder, const struct stat& link, uid_t follower) {
-    if (link.st_uid == follower) {
-        return true;
-    }
-    if ((folder.st_mode & S_IWOTH) != 0) {
-        // As the kernel's protected links: in a sticky folder open to all,
-        // the folder owner's links, here only root's.
-        return (folder.st_mode & S_ISVTX) != 0 && folder.st_uid == 0 && link.st_uid == 0;
-    }
-    return folder.st_uid == follower || folder.st_uid == 0;
-}
-
-LoadedFile loadFile(const FileInFolder& in, WriteOps& ops) {
+LoadedFile loadFile(const FileInFolder& in, WriteOps& ops, off_t maxBytes) {
     LoadedFile out;
     // Non-blocking, so a FIFO in the file's place cannot hold the open.
     UniqueFd file(ops.openToRead(in.folder.get(), in.name));
@@ -433,14 +359,16 @@ LoadedFile loadFile(const FileInFolder& in, WriteOps& ops) {
         out.reason = "Not a regular file";
         return out;
     }
-    if (out.st.st_size > kMaxProfileFileSize) {
+    if (out.st.st_size > maxBytes) {
         out.reason = systemReason(EFBIG);
         return out;
     }
+    const auto limit = static_cast<std::size_t>(maxBytes) + 1;
     out.bytes.reserve(static_cast<std::size_t>(out.st.st_size));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t n =
+            ::read(file.get(), buffer, std::min(sizeof buffer, limit - out.bytes.size()));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -453,8 +381,7 @@ LoadedFile loadFile(const FileInFolder& in, WriteOps& ops) {
             break;
         }
         out.bytes.append(buffer, static_cast<std::size_t>(n));
-        // It may grow while being read.
-        if (out.bytes.size() > static_cast<std::size_t>(kMaxProfileFileSize)) {
+        if (out.bytes.size() == limit) {
             out.reason = systemReason(EFBIG);
             out.bytes.clear();
             return out;
@@ -464,12 +391,12 @@ LoadedFile loadFile(const FileInFolder& in, WriteOps& ops) {
     return out;
 }
 
-LoadedFile loadFile(const std::string& path, WriteOps& ops) {
+LoadedFile loadFile(const std::string& path, WriteOps& ops, off_t maxBytes) {
     FileInFolder file;
     std::string reason;
     switch (findFile(path, false, file, reason)) {
         case FindResult::Found:
-            return loadFile(file, ops);
+            return loadFile(file, ops, maxBytes);
         case FindResult::NoFolder:
             return {};
         case FindResult::Refused:
@@ -497,49 +424,31 @@ void UniqueFd::reset(int fd) {
     fd_ = fd;
 }
 
-bool mayWrite(const FileInFolder& file, const struct stat& st) {
+int writeRefusal(const FileInFolder& file, const struct stat& st) {
     if ((st.st_mode & 0222) == 0) {
-        return false;
+        return EACCES;
     }
-    // Below root the system's own check also weighs access lists.
-    return ::geteuid() == 0 ||
-           ::faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) == 0;
+    // The system's own check weighs access lists and read-only mounts; root
+    // passes the first anyway, never the second.
+    if (::faccessat(file.folder.get(), file.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        return errno;
+    }
+    return 0;
 }
 
-SaveLock::SaveLock(const FileInFolder& file, WriteOps& ops, LockMode mode) {
-    fd_ = ::openat(file.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-        reason_ = "Cannot lock " + file.folderPath + ": " + systemReason(errno);
-        return;
+std::string temporaryName(const std::string& fileName) {
+    // Seeded afresh each time: a generator kept from before a fork would give
+    // parent and child the same names.
+    std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    // Built by appending: GCC 12 takes an assignment of "." here for an
+    // overlapping copy (-Wrestrict) at -O3.
+    std::string name;
+    name.append(".").append(fileName).append(kTempMarker);
+    for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
+        name.push_back(kLetters[pick(random)]);
     }
-    const int operation = mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH;
-    int result = 0;
-    while ((result = ::flock(fd_, operation | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    int error = result == 0 ? 0 : errno;
-    if (error == EWOULDBLOCK) {
-        error = waitForLock(fd_, operation, ops, std::chrono::steady_clock::now() + kLockWait);
-    }
-    if (error == 0) {
-        held_ = true;
-        exclusive_ = mode == LockMode::Exclusive;
-    } else if (error == EWOULDBLOCK) {
-        reason_ = "The file is kept locked by another program";
-    } else {
-        held_ = true;  // a file system without locks: save as a single window would
-    }
-}
-
-bool SaveLock::locks(const FileInFolder& folder) const {
-    struct stat st {};
-    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0 &&
-           st.st_dev == folder.folderSt.st_dev && st.st_ino == folder.folderSt.st_ino;
-}
-
-SaveLock::~SaveLock() {
-    if (fd_ >= 0) {
-        ::close(fd_);  // releases the lock
-    }
+    return name;
 }
 
 void removeTemporaries(const FileInFolder& file, bool allAges) {

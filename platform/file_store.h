@@ -67,68 +67,31 @@ struct FileInFolder {
 enum class FindResult { Found, NoFolder, Refused };
 
 // Walks path one name at a time. A symbolic link is followed, so a link
-// stays a link, but only where mayFollowLink allows. Found: out names the
+// stays a link, but only where mayFollowLink allows (see folder_access.h). Found: out names the
 // file, which may not exist yet. NoFolder: a folder of the path is missing
 // or is a file, and make is false. With make, missing folders are made
 // (0755 before the umask), given the owner and group of the folder they are
 // made in when root makes them there. Refused: reason says why.
 FindResult findFile(const std::string& path, bool make, FileInFolder& out, std::string& reason);
 
-// Whether follower may follow link, found in folder: always its own links;
-// any link in a folder only it or root can write to; in a world-writable
-// sticky folder (/tmp) also root's links there. Root with another user's
-// home thus follows none of the links that user could have planted there.
-bool mayFollowLink(const struct stat& folder, const struct stat& link, uid_t follower);
-
 // Reads a whole regular file without ever blocking: a FIFO, a device or a
-// folder in its place, or a file larger than kMaxProfileFileSize, is
-// refused unread. Missing: no such file, or a folder of its path is a file.
-// The file is opened through ops.
-LoadedFile loadFile(const FileInFolder& file, WriteOps& ops);
+// folder in its place, or a file larger than maxBytes, is refused, and no
+// more than maxBytes + 1 bytes are ever read (it may grow while being read).
+// Missing: no such file, or a folder of its path is a file. The file is
+// opened through ops.
+LoadedFile loadFile(const FileInFolder& file, WriteOps& ops, off_t maxBytes = kMaxProfileFileSize);
 // As above, the file found by findFile without making anything.
-LoadedFile loadFile(const std::string& path, WriteOps& ops);
+LoadedFile loadFile(const std::string& path, WriteOps& ops, off_t maxBytes = kMaxProfileFileSize);
 
-// True when the mode bits let this process write the file: root is refused
-// a file that has no write bit at all, since whoever cleared them meant the
-// file to stay as it is.
-bool mayWrite(const FileInFolder& file, const struct stat& st);
+// 0 when this process may write the file; else why not, as an errno (EROFS
+// on a read-only file system). Root is refused a file that has no write bit
+// at all, since whoever cleared them meant the file to stay as it is.
+int writeRefusal(const FileInFolder& file, const struct stat& st);
 
-// Exclusive: every save; shared: a read that must see no save half done.
-enum class LockMode { Exclusive, Shared };
-
-// The exclusive lock every save of one file holds while it reads, merges and
-// replaces it, so two windows on one file never lose each other's games. It
-// is taken on the file's folder itself: the one object every writer can
-// lock, whoever it runs as and whatever it may create there, which nothing
-// has to be made for and no clean-up can delete while it holds the file.
-// Readers take it shared, which shuts out saves but not each other.
-// Released when the object goes.
-class SaveLock {
-  public:
-    // Waits up to a few seconds for other holders, through ops.waitReadable.
-    SaveLock(const FileInFolder& file, WriteOps& ops, LockMode mode);
-    ~SaveLock();
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
-
-    // False when another holder kept the lock too long; reason says so.
-    bool held() const { return held_; }
-    // True when the lock shuts out every other holder, shared ones too
-    // (false for a shared lock, and where the file system has no locks: the
-    // save goes on without).
-    bool exclusive() const { return exclusive_; }
-    const std::string& reason() const { return reason_; }
-    // True when folder (found again after the lock was taken) is the folder
-    // locked, and that one was not removed meanwhile: a folder renamed or
-    // removed in between is one no other save will lock.
-    bool locks(const FileInFolder& folder) const;
-
-  private:
-    int fd_ = -1;
-    bool held_ = false;
-    bool exclusive_ = false;
-    std::string reason_;
-};
+// A fresh name for a temporary file beside fileName, marked as a save's:
+// ".", fileName, a marker and random letters. What a killed save left under
+// such a name, removeTemporaries finds.
+std::string temporaryName(const std::string& fileName);
 
 // Removes the temporary files earlier saves of this file left when they were
 // killed, recognised by the marked name only a save gives them; no other

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "platform/file_store.h"
 #include "platform/profile_text.h"
+#include "platform/save_lock.h"
 #include "platform/text_encoding.h"
 #include "platform/write_ops.h"
 
@@ -17,8 +19,8 @@ namespace platform {
 
 namespace {
 
-// How often a save locks the folder again when the path led elsewhere once
-// it was locked: only a folder replaced again and again gets that far.
+// How often a save locks again when the path led to another folder once it
+// was locked: only a folder replaced again and again gets that far.
 constexpr int kMaxLockAttempts = 100;
 
 WriteStatus failed(std::string reason) {
@@ -146,14 +148,20 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     if (file.result == LoadResult::Refused) {
         return failed(file.reason);  // never replace what could not be read
     }
+    // Each step tells those waiting that this save is at work: on a large
+    // file on a busy machine each can take a second.
+    lock->progressed();
     const bool exists = file.result == LoadResult::Loaded;
     // Files from Windows come in its code page or in UTF-16; they are
     // merged as UTF-8 text and go back in the encoding they came in.
     const DecodedText decoded = decodeText(file.bytes);
+    lock->progressed();
     const std::vector<ProfileEntry> entries = merge(ProfileSnapshot(decoded.text));
+    lock->progressed();
     std::string updated = decoded.text;
     for (const ProfileEntry& entry : entries) {
         updated = profileWith(updated, entry.section, entry.key, entry.value);
+        lock->progressed();
     }
     if (exists && updated == decoded.text) {
         return {};  // already stored: nothing to replace
@@ -162,6 +170,7 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     // for moves the file to UTF-16, which Windows reads too.
     std::string bytes;
     encodeFile(decoded, updated, bytes);
+    lock->progressed();
     // Past the read limit the file could never be read again: every player
     // would show no games and every later save would fail. The old file
     // stays, and the games stay held for a save that fits.
@@ -170,9 +179,16 @@ WriteStatus ProfileFile::update(const Merge& merge) {
     }
     // The rename would get past a read-only file's permission bits; the
     // player who made it read-only meant it to stay as it is.
-    if (exists && !mayWrite(target, file.st)) {
-        return failed("Permission denied");
+    if (const int refusal = exists ? writeRefusal(target, file.st) : 0; refusal != 0) {
+        return failed(std::generic_category().message(refusal));
     }
+    // A lock file removed meanwhile (by hand, or by a cleaner) lets another
+    // save in beside this one; whatever that one stores, this one must not
+    // store over it unseen. The games stay held for the next save.
+    if (!lock->locks(target)) {
+        return failed("The lock was taken away during the save");
+    }
+    lock->progressed();
     if (!storeFile(target, bytes, exists ? &file : nullptr, *ops_, reason)) {
         return failed(reason);
     }

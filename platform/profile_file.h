@@ -39,7 +39,7 @@ class ProfileSnapshot {
     std::string text_;
 };
 
-// A read under the folder lock: the text, or why the lock was not had.
+// A read under the save lock: the text, or why the lock was not had.
 struct LockedRead {
     WriteStatus status;
     ProfileSnapshot snapshot{std::string()};
@@ -53,7 +53,7 @@ struct LockedRead {
 // the file cannot be replaced (the folder takes no new file, or the file is
 // a mount point of its own) is an existing file rewritten in place.
 //
-// Writes hold an exclusive lock (on the file's folder) from the read
+// Writes hold an exclusive lock (see SaveLock) from the read
 // to the replacement, so saves from several programs at once follow each
 // other and none is lost; the temporary files of killed saves go then too.
 //
@@ -84,7 +84,7 @@ class ProfileFile {
     // Empty when the file is missing or unusable, so every key reads as def.
     ProfileSnapshot snapshot() const;
 
-    // As snapshot, from one read made while holding the folder's lock shared:
+    // As snapshot, from one read made while holding the save lock shared:
     // no save is under way meanwhile, not even one rewriting the file in
     // place, and other readers are not shut out. A save holding the lock is
     // waited for as a save waits, through ops.waitReadable; when it keeps

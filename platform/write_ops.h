@@ -33,6 +33,13 @@ class WriteOps {
     // is a pipe that becomes readable then); this base blocks in poll(), and
     // a window hands in ops that go on painting meanwhile.
     virtual bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline);
+    // The time by which every such wait must be over, however the lock's
+    // holders are getting on (a wait otherwise lasts while they make
+    // progress); none in this base. A window that must end soon brings it
+    // forward.
+    virtual std::chrono::steady_clock::time_point waitsEndBy() const {
+        return std::chrono::steady_clock::time_point::max();
+    }
 };
 
 // The real calls. Stateless, so one instance serves every file.

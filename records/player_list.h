@@ -34,7 +34,7 @@ struct PlayerList {
 // with the values a sign-in would read. The holder's row is marked.
 PlayerList listPlayers(const platform::ProfileSnapshot& stored);
 
-// The statistics file's players from one read under its folder lock (see
+// The statistics file's players from one read under its save lock (see
 // ProfileFile::lockedSnapshot); failure: why the file could not be read.
 struct StoredPlayers {
     PlayerList list;

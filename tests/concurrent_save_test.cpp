@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,10 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_store.h"
 #include "platform/ini_file.h"
 #include "platform/profile_file.h"
 #include "platform/write_ops.h"
 #include "records/records.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/scripted_records_host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_faults.h"
@@ -159,19 +160,26 @@ TEST(ConcurrentSaveTest, CopiesSavingAtOnceLoseNoGameAndKeepTheBestScore) {
     EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
 }
 
-// Six copies saving back to back on a file of a megabyte, each save
-// then taking a while: every one waits its turn, and none gives up.
+// Six copies saving back to back on a file of a megabyte, and on one at the
+// largest size a save may leave, each save then taking a while: every one
+// waits its turn, however long the queue ahead of it, and none gives up.
 TEST(ConcurrentSaveTest, SixCopiesSavingBackToBackNeverGiveUpWaiting) {
-    TempDir dir;
-    std::string trailer;
-    const std::string comment = "; " + std::string(60, 'x') + "\r\n";
-    while (trailer.size() < (std::size_t{1} << 20)) {
-        trailer += comment;
+    constexpr std::size_t kRoom = 8 << 10;  // for the copies' own keys
+    for (const std::size_t size :
+         {std::size_t{1} << 20, static_cast<std::size_t>(platform::kMaxProfileFileSize) - kRoom}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        std::string trailer;
+        const std::string comment = "; " + std::string(60, 'x') + "\r\n";
+        while (trailer.size() + comment.size() < size) {
+            trailer += comment;
+        }
+        saveAtOnceAndCheck(
+            dir.file("brindlow.ini"),
+            {{"ann", 12}, {"bob", 12}, {"cid", 12}, {"dan", 12}, {"eve", 12}, {"fay", 12}}, {},
+            trailer);
+        EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
     }
-    saveAtOnceAndCheck(
-        dir.file("brindlow.ini"),
-        {{"ann", 12}, {"bob", 12}, {"cid", 12}, {"dan", 12}, {"eve", 12}, {"fay", 12}}, {},
-        trailer);
 }
 
 // Threads of one program saving at once shut each other out as copies do:
@@ -208,30 +216,56 @@ TEST(ConcurrentSaveTest, ThreadsSavingAtOnceLoseNothing) {
     EXPECT_EQ(testing_support::entriesOf(dir.path()), std::vector<std::string>{"brindlow.ini"});
 }
 
-// A save waiting for the lock while its folder is renamed away and a new one
-// put in its place: once it holds the old folder's lock it finds that the
-// path leads elsewhere, and saves in the new folder under that one's lock.
+// Runs the real calls, and onWait at the start of each wait for the lock
+// (with its number, from 1), on the waiting save's own thread.
+class WaitHook : public platform::WriteOps {
+  public:
+    int waits = 0;
+    std::function<void(int wait)> onWait;
+    bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override {
+        if (onWait) {
+            onWait(++waits);
+        }
+        return WriteOps::waitReadable(fd, deadline);
+    }
+};
+
+// A save waiting for the lock while its folder is renamed away and a new one,
+// with another save under way in it, put in its place: once it holds the old
+// folder's lock it finds that the path leads elsewhere, waits for the save in
+// the new folder, and then saves there, under that folder's lock.
 TEST(ConcurrentSaveTest, ASaveWhoseFolderIsReplacedWhileItWaitsSavesInTheNewOne) {
     TempDir dir;
     const std::string folder = dir.file("brindlow");
+    const std::string path = folder + "/brindlow.ini";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    testing_support::writeAll(folder + "/brindlow.ini", "[game]\r\nhigh=1\r\n");
-    const int holder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    platform::WriteStatus status;
-    std::thread saver([&] {
-        status = platform::ProfileFile(folder + "/brindlow.ini").writeString("game", "high", "2");
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // it waits by now
-    ASSERT_EQ(::rename(folder.c_str(), dir.file("old").c_str()), 0);
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    testing_support::writeAll(folder + "/brindlow.ini", "[game]\r\nhigh=7\r\n");
-    ::close(holder);
-    saver.join();
+    testing_support::writeAll(path, "[game]\r\nhigh=1\r\n");
+    std::optional<testing_support::LockHolder> oldSave(std::in_place, path);
+    std::optional<testing_support::LockHolder> newSave;
+    std::string whileTheNewSaveHeldIt;
+    WaitHook ops;
+    ops.onWait = [&](int wait) {
+        if (wait == 1) {
+            ASSERT_EQ(::rename(folder.c_str(), dir.file("old").c_str()), 0);
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            testing_support::writeAll(path, "[game]\r\nhigh=7\r\n");
+            newSave.emplace(path);
+            oldSave.reset();
+        } else if (newSave) {
+            whileTheNewSaveHeldIt = testing_support::readAll(path);
+            testing_support::writeAll(path, "[game]\r\nhigh=7\r\nname=ZOE\r\n");
+            newSave.reset();
+        }
+    };
+    const platform::WriteStatus status =
+        platform::ProfileFile(path, ops).writeString("game", "high", "2");
+    newSave.reset();
 
     EXPECT_TRUE(status) << status.reason;
-    EXPECT_EQ(testing_support::readAll(folder + "/brindlow.ini"), "[game]\r\nhigh=2\r\n");
+    EXPECT_EQ(whileTheNewSaveHeldIt, "[game]\r\nhigh=7\r\n") << "it saved without the lock";
+    EXPECT_EQ(testing_support::readAll(path), "[game]\r\nhigh=2\r\nname=ZOE\r\n");
     EXPECT_EQ(testing_support::readAll(dir.file("old/brindlow.ini")), "[game]\r\nhigh=1\r\n");
+    EXPECT_EQ(testing_support::entriesOf(folder), std::vector<std::string>{"brindlow.ini"});
 }
 
 bool makeSocket(const std::string& path) {

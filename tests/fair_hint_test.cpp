@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -48,9 +50,23 @@ Table tableOf(const std::vector<std::vector<CardId>>& columns, CardId foundation
 }
 
 // Little effort, so the tests stay quick under the sanitizers too.
+// A pool of threads workers (none: the calling thread alone), kept for the
+// whole run as the program keeps its one.
+platform::Executor* poolOf(unsigned threads) {
+    static std::map<unsigned, std::unique_ptr<platform::Executor>> pools;
+    if (threads == 0) {
+        return nullptr;
+    }
+    auto& pool = pools[threads];
+    if (!pool) {
+        pool = std::make_unique<platform::Executor>(threads);
+    }
+    return pool.get();
+}
+
 FairHintLimits quick(unsigned threads = 2) {
     FairHintLimits limits;
-    limits.threads = threads;
+    limits.executor = poolOf(threads);
     limits.effort.samples = 8;
     limits.effort.pointSamples = 2;
     return limits;
@@ -116,7 +132,7 @@ TEST(FairHintTest, SameAnswerEveryTimeOnAnyNumberOfThreads) {
     const FairHint one = game::fairHint(p, quick(1));
     expectSame(one, game::fairHint(p, quick(1)));
     expectSame(one, game::fairHint(p, quick(4)));
-    expectSame(one, game::fairHint(p, quick(0)));  // one per core
+    expectSame(one, game::fairHint(p, quick(0)));  // the calling thread alone
     EXPECT_EQ(one.moves.size(), 3u);
     for (const game::MoveOdds& m : one.moves) {
         EXPECT_GE(m.chance, 0.0);

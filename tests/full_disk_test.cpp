@@ -501,4 +501,77 @@ TEST(FullDiskTest, ASymbolicLinkStaysALinkAndItsTargetIsSaved) {
     EXPECT_EQ(entriesOf(dir.file("real")), std::vector<std::string>{"stats.ini"});
 }
 
+// A file system mounted read-only: the save says so, not that permission
+// was denied, whoever saves and whatever it would have made; nothing changes.
+TEST(FullDiskTest, AReadOnlyFileSystemIsNamedInTheMessage) {
+    struct Case {
+        const char* what;
+        std::string name;  // below the mounted folder
+        bool asPlayer;     // saved by an ordinary user rather than root
+    };
+    const Case cases[] = {
+        {"an existing file", "brindlow.ini", false},
+        {"an existing file, saved by a player", "brindlow.ini", true},
+        {"a new file", "new.ini", false},
+        {"a new file, saved by a player", "new.ini", true},
+        {"a new folder", "brindlow/brindlow.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string mounted = dir.file("mounted");
+        fs::create_directory(mounted);
+        writeAll(mounted + "/brindlow.ini", kOld);
+        constexpr uid_t kNobody = 65534;
+        for (const std::string& p : {mounted, mounted + "/brindlow.ini"}) {
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+            }
+        }
+        PrivateMount bound(mounted, mounted);
+        if (!bound.mounted()) {
+            GTEST_SKIP() << "a read-only mount needs a private mount here: " << bound.why();
+        }
+        ASSERT_EQ(
+            ::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+            0)
+            << std::strerror(errno);
+        const auto save = [&] {
+            const std::string path = mounted + "/" + c.name;
+            testing_support::ScriptedRecordsHost host;
+            records::Records records(host, path);
+            records.SignIn("ada");
+            records.RecordGame(kScore);
+            try {
+                records.saveRecords();
+                ADD_FAILURE() << "saved on a read-only file system";
+            } catch (const platform::IniWriteError& e) {
+                EXPECT_EQ(e.detail(), path + ": Read-only file system");
+            }
+        };
+        if (c.asPlayer) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                    ::setuid(kNobody) != 0) {
+                    ::_exit(2);
+                }
+                save();
+                std::fflush(nullptr);
+                ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        } else {
+            save();
+        }
+        EXPECT_EQ(readAll(mounted + "/brindlow.ini"), kOld);
+        EXPECT_EQ(entriesOf(mounted), std::vector<std::string>{"brindlow.ini"});
+    }
+}
+
 }  // namespace

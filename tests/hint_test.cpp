@@ -12,9 +12,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/hint_search.h"
@@ -22,8 +26,11 @@
 #include "game/hand.h"
 #include "game/visible_position.h"
 #include "tests/support/positions.h"
+#include "tests/support/search_guard.h"
 #include "tests/support/window_fixture.h"
 
+using testing_support::kSearchGuard;
+using testing_support::kSearchGuardMs;
 using testing_support::readAll;
 using testing_support::WindowFixture;
 
@@ -74,7 +81,7 @@ TEST(HintTest, MarksTheNextCardOfTheBestLineAndChangesNothing) {
     }
 
     pressKey(w, Qt::Key_H);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, kSearchGuardMs)) << "no hint came";
 
     EXPECT_EQ(w.tableWidget()->markRect(), cardOf(before, best.best));
     if (chance > 0) {
@@ -116,7 +123,7 @@ TEST(HintTest, SaysSoWhenNoLineClearsTheHand) {
     ASSERT_GT(w.table().CardsLeft, 0) << "the greedy player cleared the hand; pick another deal";
 
     pressKey(w, Qt::Key_H);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, kSearchGuardMs)) << "no hint came";
     EXPECT_TRUE(w.tableWidget()->markRect().isEmpty()) << "nothing is left to play";
     EXPECT_EQ(w.tableWidget()->markText(), "No line clears this hand any more");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w.tableWidget())->text(QAccessible::Value),
@@ -131,8 +138,8 @@ TEST(HintTest, AnAnswerForATableThatMovedOnIsDropped) {
     started(w);
     pressKey(w, Qt::Key_H);
     pressKey(w, Qt::Key_Space);  // the stock turns before the answer is in
-    QTest::qWait(300);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hintIdle(); }, kSearchGuardMs))
+        << "a search never ended";
     EXPECT_FALSE(marked(w));
 }
 
@@ -140,7 +147,7 @@ TEST(HintTest, AHeldKeyKeepsTheHintItFound) {
     WindowFixture w(false);
     started(w);
     pressKey(w, Qt::Key_H);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked(w); }, kSearchGuardMs)) << "no hint came";
     const QRect mark = w.tableWidget()->markRect();
     // The key's auto-repeat, as the window system sends it: a new search
     // would take the mark away at once.
@@ -156,7 +163,7 @@ TEST(HintTest, AHeldKeyKeepsTheHintItFound) {
     // A fresh press still asks again.
     pressKey(w, Qt::Key_H);
     EXPECT_FALSE(marked(w));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return marked(w); }, 10000)) << "no hint came";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marked(w); }, kSearchGuardMs)) << "no hint came";
 }
 
 // A stand-in for the hint's search that holds every search until let go,
@@ -182,11 +189,11 @@ class HeldSearch {
     // Until no search is inside.
     bool waitLeft() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_ == 0; });
+        return changed_.wait_for(lock, kSearchGuard, [&] { return inside_ == 0; });
     }
     bool waitEntered(int n) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= n; });
+        return changed_.wait_for(lock, kSearchGuard, [&] { return entered_ >= n; });
     }
     void letGo() {
         const std::lock_guard lock(mutex_);
@@ -216,7 +223,17 @@ class HeldSearch {
     std::vector<bool> sawCancel_;
 };
 
-// The search held by held, which the search's thread may keep past the test.
+// Lets held's searches go when the test ends, however it ends: the pool's
+// end waits for them. Made after the pool, so it goes before.
+struct LetGoAtEnd {
+    explicit LetGoAtEnd(std::shared_ptr<HeldSearch> h) : held(std::move(h)) {}
+    ~LetGoAtEnd() { held->letGo(); }
+    LetGoAtEnd(const LetGoAtEnd&) = delete;
+    LetGoAtEnd& operator=(const LetGoAtEnd&) = delete;
+    std::shared_ptr<HeldSearch> held;
+};
+
+// The search held by held, which the pool's worker may keep past the test.
 app::HintSearch::Search heldBy(const std::shared_ptr<HeldSearch>& held) {
     return [held](const game::VisiblePosition& p, const game::FairHintLimits& limits) {
         return held->search(p, limits);
@@ -227,13 +244,10 @@ game::VisiblePosition numbered(int n) {
     return game::visibleFrom({}, n, {});
 }
 
-// Until hint's searches have ended and their answer, if any, is delivered
-// (the doorbell's byte is in its socket before the search counts as ended).
+// Until hint's searches have ended and their answer, if any, is delivered.
 void settle(const app::HintSearch& hint) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hint.idle(); }, 10000)) << "a search never ended";
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hint.idle(); }, kSearchGuardMs))
+        << "a search never ended";
 }
 
 struct Script {
@@ -258,7 +272,9 @@ TEST_P(HintSearchScriptTest, QueuesOnlyTheNewestStartBehindTheRunningSearch) {
     const Script& script = GetParam();
     ASSERT_EQ(script.steps.front(), 's');
     auto held = std::make_shared<HeldSearch>();
-    app::HintSearch hint(heldBy(held));
+    platform::Executor pool(2);
+    const LetGoAtEnd release(held);
+    app::HintSearch hint(pool, heldBy(held));
     std::vector<int> answers;
     bool onGuiThread = true;
     int starts = 0;
@@ -301,12 +317,14 @@ TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATi
         std::atomic<int> mostInside{0};
     };
     auto counts = std::make_shared<Counts>();
+    platform::Executor pool(3);
     app::HintSearch hint(
-        [counts](const game::VisiblePosition& p, const game::FairHintLimits& limits) {
+        pool, [counts, &pool](const game::VisiblePosition& p, game::FairHintLimits limits) {
             const int now = ++counts->inside;
             int most = counts->mostInside.load();
             while (now > most && !counts->mostInside.compare_exchange_weak(most, now)) {
             }
+            limits.executor = &pool;
             game::FairHint h = game::fairHint(p, limits);
             --counts->inside;
             return h;
@@ -339,10 +357,12 @@ TEST(HintSearchTest, StartsAndCancelsOnRealHandsEndInTheLastAnswerOneSearchAtATi
 }
 
 TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) {
+    platform::Executor pool(2);
     auto held = std::make_shared<HeldSearch>();
+    const LetGoAtEnd release(held);
     bool answered = false;
     {
-        app::HintSearch hint(heldBy(held));
+        app::HintSearch hint(pool, heldBy(held));
         hint.start(numbered(1), [&answered](const game::FairHint&) { answered = true; });
         ASSERT_TRUE(held->waitEntered(1));
         hint.start(numbered(2), [&answered](const game::FairHint&) { answered = true; });
@@ -354,15 +374,79 @@ TEST(HintSearchTest, EndingWithASearchRunningAndOneWaitingStopsOneAndDropsBoth) 
     EXPECT_EQ(held->entered(), 1);
     EXPECT_EQ(held->sawCancel(), std::vector<bool>{true});
 
-    // The real search, ended mid-search.
+    // The real search, asked to stop before it looks at anything: the
+    // stand-in lets it go only once the HintSearch is gone.
+    struct Ending {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool gone = false;
+        std::optional<bool> cancelled;  // the real search's answer, once it ended
+    };
+    auto ending = std::make_shared<Ending>();
     {
-        app::HintSearch hint;
+        app::HintSearch hint(
+            pool, [ending, &pool](const game::VisiblePosition& p, game::FairHintLimits limits) {
+                {
+                    std::unique_lock lock(ending->mutex);
+                    ending->changed.wait(lock, [&] { return ending->gone; });
+                }
+                limits.executor = &pool;
+                game::FairHint h = game::fairHint(p, limits);
+                const std::lock_guard lock(ending->mutex);
+                ending->cancelled = h.cancelled;
+                return h;
+            });
         hint.start(game::visibleOf(game::firstHandOf(0)),
                    [&answered](const game::FairHint&) { answered = true; });
     }
-    // Nothing waits for the cancelled search, and nothing of it may come.
-    QTest::qWait(50);
+    {
+        const std::lock_guard lock(ending->mutex);
+        ending->gone = true;
+        ending->changed.notify_all();
+    }
+    // Events go on while the search ends, so an answer that slipped through
+    // would be delivered.
+    const auto ended = [&] {
+        const std::lock_guard lock(ending->mutex);
+        return ending->cancelled.has_value();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(ended, kSearchGuardMs)) << "the search never ended";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(*ending->cancelled);
     EXPECT_FALSE(answered);
+}
+
+// No thread is started per search: every one runs on a worker of the pool.
+TEST(HintSearchTest, EverySearchRunsOnThePoolsWorker) {
+    platform::Executor pool(1);
+    std::promise<std::thread::id> workerId;
+    pool.post([&workerId] { workerId.set_value(std::this_thread::get_id()); });
+    const std::thread::id worker = workerId.get_future().get();
+
+    auto ids = std::make_shared<std::vector<std::thread::id>>();
+    auto idsMutex = std::make_shared<std::mutex>();
+    app::HintSearch hint(
+        pool, [ids, idsMutex](const game::VisiblePosition& p, const game::FairHintLimits&) {
+            const std::lock_guard lock(*idsMutex);
+            ids->push_back(std::this_thread::get_id());
+            game::FairHint h;
+            h.best = game::Move::ofColumn(p.foundation());
+            return h;
+        });
+    int answers = 0;
+    for (int i = 1; i <= 20; ++i) {
+        hint.start(numbered(i), [&answers](const game::FairHint&) { ++answers; });
+        if (i % 2 == 0) {
+            settle(hint);
+        }
+    }
+    settle(hint);
+    EXPECT_EQ(answers, 10);
+    const std::lock_guard lock(*idsMutex);
+    ASSERT_GE(ids->size(), 10u);
+    for (const std::thread::id id : *ids) {
+        EXPECT_EQ(id, worker);
+    }
 }
 
 }  // namespace

@@ -119,16 +119,22 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
     WindowFixture w(false);
     std::mt19937 dealTimes(seed ^ 0x9E3779B9u);
     w.form = std::make_unique<app::TForm1>(
-        app::FormDeps{w.store, w.dialogs, w.statsPath, w.helpPath,
+        app::FormDeps{w.store,
+                      w.dialogs,
+                      w.statsPath,
+                      w.helpPath,
                       [&dealTimes] {
                           const auto pick = [&](int n) {
                               return std::uniform_int_distribution<int>(0, n - 1)(dealTimes);
                           };
                           return platform::TimeOfDay{pick(24), pick(60), pick(60), pick(1000)};
                       },
-                      w.writeOps, std::nullopt,
+                      w.writeOps,
+                      std::nullopt,
                       // Cards travel: presses landing mid-motion play the same game.
-                      true});
+                      true,
+                      {},
+                      w.pool});
     w.form->show();
     w.waitForStart();
     game::Table& t = w.table();

@@ -151,11 +151,8 @@ TEST(MenuKeysTest, EachKeyDoesItsWorkOnce) {
 TEST(MenuKeysTest, HintFromThePlayMenuMarksACard) {
     WindowFixture w;
     w.action("Hint1")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !w.tableWidget()->markRect().isEmpty() || !w.tableWidget()->markText().isEmpty();
-        },
-        10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.hintIdle(); }, testing_support::kSearchGuardMs));
+    EXPECT_TRUE(!w.tableWidget()->markRect().isEmpty() || !w.tableWidget()->markText().isEmpty());
 }
 
 }  // namespace

@@ -46,8 +46,10 @@ bool playUntilBlocked(WindowFixture& w) {
     return false;
 }
 
+// Once the review of the hand has come back.
 bool reviewShown(const WindowFixture& w) {
-    return QTest::qWaitFor([&] { return text(w).contains("From the deal"); }, 10000);
+    return QTest::qWaitFor([&] { return w.reviewIdle(); }, testing_support::kSearchGuardMs) &&
+           text(w).contains("From the deal");
 }
 
 // No card the player may press lies under the notice, and it is drawn.

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -157,11 +157,10 @@ TEST(ProgramSignalTest, AFailedSaveEndsWithStatusOneAndOneLine) {
 TEST(ProgramSignalTest, ALockHeldForGoodStillEndsItSoon) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("brindlow"));
-    const int holder = ::open(dir.file("brindlow").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    testing_support::LockHolder holder(dir.file("brindlow/brindlow.ini"));
 
     const Ended ended = startThenSignal(dir.path(), SIGTERM);
-    ::close(holder);
+    holder.release();
 
     ASSERT_TRUE(ended.inTime) << "still running 5 s after the signal";
     EXPECT_LT(ended.took, 2s);

@@ -2,8 +2,6 @@
 // no box, so what the player did since the last save reaches the file and
 // nothing waits on a player who is gone.
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,11 +17,14 @@
 #include "app/signal_closer.h"
 #include "platform/ini_file.h"
 #include "platform/write_ops.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::WindowFixture;
 
 namespace {
+
+using testing_support::LockHolder;
 
 std::string stored(const WindowFixture& w, const std::string& section, const std::string& key) {
     return platform::IniFile(w.statsPath).ReadString(section, key, "<missing>");
@@ -43,28 +44,6 @@ struct Closer {
     int ended = 0;
     std::optional<std::string> failure;
     app::SignalCloser closer;
-};
-
-// Another program's save holding the lock on the statistics folder, as a
-// stopped one would, until released.
-class LockHolder {
-  public:
-    explicit LockHolder(const std::string& folder)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
-    }
-    ~LockHolder() { release(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    void release() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-  private:
-    int fd_;
 };
 
 // Counts the paint events a widget gets.
@@ -187,7 +166,7 @@ TEST(SignalCloseTest, OneAtATimeAndThePreviousActionsReturn) {
 // stored and the high score congratulated, in that order.
 TEST(SaveWaitTest, TheWindowPaintsWhileItsSaveWaitsAndGoesOnAfterIt) {
     WindowFixture w;
-    LockHolder holder(w.dir.path());
+    LockHolder holder(w.statsPath);
     PaintCount count;
     w.tableWidget()->installEventFilter(&count);
     int paintsWhileWaiting = -1;
@@ -216,7 +195,7 @@ TEST(SaveWaitTest, TheWindowPaintsWhileItsSaveWaitsAndGoesOnAfterIt) {
 // attempt that does not wait again, and says why nothing was stored.
 TEST(SaveWaitTest, ASignalDuringAWaitingSaveEndsTheWindowOnceAndSoon) {
     WindowFixture w;
-    LockHolder holder(w.dir.path());
+    LockHolder holder(w.statsPath);
     Closer closer(w);
     std::chrono::steady_clock::time_point signalled{};
     QTimer::singleShot(200, [&] {
@@ -235,6 +214,35 @@ TEST(SaveWaitTest, ASignalDuringAWaitingSaveEndsTheWindowOnceAndSoon) {
     EXPECT_EQ(closer.failure, "Unable to write to brindlow.ini (" + w.statsPath +
                                   ": The file is kept locked by another program)");
     // Well before the 3 s a save waits for a lock otherwise, let alone two.
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    EXPECT_EQ(stored(w, "TESTER", "games"), "<missing>");
+}
+
+// A signal while a save waits for a lock whose holder keeps reporting that
+// it is at work, so the wait would otherwise go on: the signal still ends
+// it within a second or so, and the window with it.
+TEST(SaveWaitTest, ASignalEndsAWaitForAHolderThatKeepsMoving) {
+    WindowFixture w;
+    LockHolder holder(w.statsPath);
+    QTimer moving;
+    QObject::connect(&moving, &QTimer::timeout, [&] { holder.lock().progressed(); });
+    moving.start(50);
+    Closer closer(w);
+    std::chrono::steady_clock::time_point signalled{};
+    QTimer::singleShot(300, [&] {
+        signalled = std::chrono::steady_clock::now();
+        std::raise(SIGTERM);
+    });
+    w.table().Score = 40;
+    w.action("New1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.ended > 0; }, 10000));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    moving.stop();
+
+    EXPECT_EQ(closer.ended, 1);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(closer.failure, "Unable to write to brindlow.ini (" + w.statsPath +
+                                  ": The file is kept locked by another program)");
     EXPECT_LT(took, std::chrono::milliseconds(2500));
     EXPECT_EQ(stored(w, "TESTER", "games"), "<missing>");
 }

@@ -2,7 +2,6 @@
 // file, on the real window and the real file.
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "app/statistics_window.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -287,24 +287,17 @@ TEST(StatisticsWindowTest, ItsSizeFitsWhatItLists) {
     }
 }
 
-// What another program does while it saves: it holds the folder's lock.
-int holdFolderLock(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    return fd;
-}
-
 // Opened while another copy's save holds the lock, the window waits for it,
 // goes on painting, and shows what that save stored.
 TEST(StatisticsWindowTest, WaitsForASaveUnderWayAndShowsWhatItStored) {
     Signed s("[ANN]\r\ngames=1\r\ntotal=5\r\n", "bob");
-    const int lock = holdFolderLock(s.w.dir.path());
+    testing_support::LockHolder lock(s.w.statsPath);
     int paintsMeanwhile = 0;
     s.w.tableWidget()->onPaint = [&] { ++paintsMeanwhile; };
     QTimer::singleShot(100, [&] { s.w.tableWidget()->update(); });
     QTimer::singleShot(300, [&] {
         testing_support::writeAll(s.w.statsPath, "[ANN]\r\ngames=2\r\ntotal=8\r\n");
-        ::close(lock);
+        lock.release();
     });
     EXPECT_TRUE(withStatistics(
         [&] { s.w.action("Statistics1")->trigger(); },

@@ -7,9 +7,12 @@
 #include <memory>
 
 #include "app/form1.h"
+#include "app/hand_review.h"
+#include "app/hint_search.h"
 #include "app/table_widget.h"
 #include "cards/card_store.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/search_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_faults.h"
 
@@ -23,6 +26,8 @@ struct FormProbe {
     static TableWidget* table(const TForm1& form) { return form.table_; }
     static int closeRuns(const TForm1& form) { return form.closeRuns_; }
     static bool startupRan(const TForm1& form) { return form.startupRan_; }
+    static const HintSearch& hint(const TForm1& form) { return *form.hint_; }
+    static const HandReview& review(const TForm1& form) { return *form.review_; }
 };
 
 }  // namespace app
@@ -67,7 +72,7 @@ struct WindowFixture {
     void open() {
         form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
                                                            [this] { return dealTime; }, writeOps,
-                                                           firstDeal, motion, settingsPath});
+                                                           firstDeal, motion, settingsPath, pool});
         form->show();
     }
 
@@ -97,6 +102,10 @@ struct WindowFixture {
     app::TableWidget* tableWidget() const { return app::FormProbe::table(*form); }
     int closeRuns() const { return app::FormProbe::closeRuns(*form); }
     bool startupRan() const { return app::FormProbe::startupRan(*form); }
+    // True once every hint asked for has shown its answer or been dropped.
+    bool hintIdle() const { return app::FormProbe::hint(*form).idle(); }
+    // True once every review of a hand has shown its answer or been dropped.
+    bool reviewIdle() const { return app::FormProbe::review(*form).idle(); }
     // The first column whose bottom card plays now, or 0.
     int playableColumn() const {
         for (int c = 1; c <= game::kColumnCount; ++c) {
@@ -122,6 +131,8 @@ struct WindowFixture {
     CountingCardStore store;
     ScriptedDialogs dialogs;
     SwitchableWriteOps writeOps;
+    // Outlives the window, as main()'s pool does.
+    platform::Executor pool{3};
     std::unique_ptr<app::TForm1> form;
 };
 
