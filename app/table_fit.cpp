@@ -5,13 +5,19 @@
 
 namespace app {
 
-TableFit TableFit::of(QSize area, QSize tableSize) {
+qreal TableFit::maxScale(qreal devicePixelRatio) {
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return std::max(std::floor(kMaxDeviceScale / ratio / kScaleStep) * kScaleStep, 1.0);
+}
+
+TableFit TableFit::of(QSize area, QSize tableSize, qreal maxScale) {
     if (tableSize.isEmpty()) {
         return {};
     }
     const qreal fits = std::min(static_cast<qreal>(area.width()) / tableSize.width(),
                                 static_cast<qreal>(area.height()) / tableSize.height());
-    const qreal steps = std::max(std::floor(fits / kScaleStep), 1.0);
+    const qreal most = std::max(std::floor(maxScale / kScaleStep), 1.0);
+    const qreal steps = std::clamp(std::floor(fits / kScaleStep), 1.0, most);
     TableFit fit;
     fit.scale = steps * kScaleStep;
     fit.origin =

@@ -21,9 +21,19 @@ struct TableFit {
     QPoint origin;
 
     static constexpr qreal kScaleStep = 0.125;
+    // The most device pixels a table pixel is drawn on. Seven fills a
+    // 3840 x 2160 screen at any pixel ratio (a 7680 x 4320 one at the 200%
+    // it is used at) and keeps the pack's art near 75 MB; at 14 the art
+    // alone would be 300 MB. A larger area shows the table centred at the
+    // ceiling, so no size of window costs more.
+    static constexpr qreal kMaxDeviceScale = 7.0;
 
-    // The fit of a table of size tableSize on an area of size area.
-    static TableFit of(QSize area, QSize tableSize);
+    // The largest scale on a screen of this pixel ratio: kMaxDeviceScale
+    // device pixels per table pixel, in whole steps, never below one.
+    static qreal maxScale(qreal devicePixelRatio);
+    // The fit of a table of size tableSize on an area of size area, at most
+    // at maxScale (at least one step).
+    static TableFit of(QSize area, QSize tableSize, qreal maxScale = kMaxDeviceScale);
 
     bool isIdentity() const { return scale == 1.0 && origin.isNull(); }
     QTransform transform() const;

@@ -61,7 +61,7 @@ QSize TableWidget::sizeHint() const {
 }
 
 TableFit TableWidget::fit() const {
-    return TableFit::of(size(), kTableSize);
+    return TableFit::of(size(), kTableSize, TableFit::maxScale(devicePixelRatioF()));
 }
 
 qreal TableWidget::artRatio() const {

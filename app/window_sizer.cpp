@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 
 namespace app {
 
@@ -13,6 +14,20 @@ namespace {
 
 // Long enough for a drag by the frame to end between two steps of it.
 constexpr int kSaveDelayMs = 400;
+
+// The back buffer of a window this size is 133 MB; no common screen shows more.
+constexpr QSize kCeilingPixels(7680, 4320);
+
+// The largest the window may be on a screen of this pixel ratio.
+QSize largestWindow(qreal devicePixelRatio) {
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QSize most(static_cast<int>(std::ceil(kCeilingPixels.width() / ratio)),
+               static_cast<int>(std::ceil(kCeilingPixels.height() / ratio)));
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        most = most.expandedTo(screen->virtualSize());
+    }
+    return most;
+}
 
 }  // namespace
 
@@ -31,6 +46,22 @@ WindowSizer::WindowSizer(QWidget& window, QAction& fullScreen, std::string setti
         window_.setWindowState(on ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen);
     });
     window_.installEventFilter(this);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this] { keepWithinCeiling(); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { keepWithinCeiling(); });
+    keepWithinCeiling();
+}
+
+void WindowSizer::keepWithinCeiling() {
+    const QSize most = largestWindow(window_.devicePixelRatioF());
+    if (window_.maximumSize() != most) {
+        window_.setMaximumSize(most);
+    }
+    // The hint keeps a window manager that honours it from going past; a
+    // request that ignored it (a script, another window manager) is undone
+    // before the window is painted at that size.
+    if (window_.width() > most.width() || window_.height() > most.height()) {
+        window_.resize(window_.size().boundedTo(most));
+    }
 }
 
 void WindowSizer::restore() {
@@ -71,10 +102,14 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
                     save();
                 }
                 break;
+            case QEvent::ScreenChangeInternal:
+                keepWithinCeiling();
+                break;
             case QEvent::WindowStateChange:
                 fullScreen_.setChecked(window_.isFullScreen());
                 [[fallthrough]];
             case QEvent::Resize:
+                keepWithinCeiling();
                 if (shown_) {
                     saveTimer_->start();
                 }

@@ -18,6 +18,9 @@ namespace app {
 // changed. What the window manager or the player changes after the first
 // show is written a moment later, once a drag has settled, and at the
 // latest when the window hides; a window never resized writes nothing.
+// The window never grows past the largest desktop Qt reports (and at least
+// 7680 x 4320 device pixels): its back buffer is as large as it is, and a
+// window manager or a script may ask for 65535 x 65535.
 class WindowSizer : public QObject {
   public:
     // window and fullScreen must outlive this object; an empty path keeps
@@ -37,6 +40,9 @@ class WindowSizer : public QObject {
 
   private:
     bool isNormal() const;
+    // Sets the window's largest size for the screens there are now, and
+    // brings back a size that passed over it.
+    void keepWithinCeiling();
     void save();
 
     QWidget& window_;

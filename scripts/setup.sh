@@ -25,7 +25,7 @@ if [[ "$mode" == test ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-tidy-14
                libclang-rt-14-dev libfuzzer-14-dev valgrind desktop-file-utils appstream
                dpkg-dev file lintian groff man-db xvfb xdotool x11-utils weston qt6-wayland
-               at-spi2-core python3-pyatspi dbus faketime)
+               at-spi2-core python3-pyatspi dbus faketime stress-ng)
 fi
 
 missing=()
@@ -33,10 +33,12 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
+    # shellcheck source=scripts/apt_wait.sh
+    source "$here/scripts/apt_wait.sh"
     as_root=()
     [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    apt_get "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive -- update -qq
+    apt_get "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive -- install -y -qq \
         --no-install-recommends "${missing[@]}"
 fi
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -402,15 +405,46 @@ TEST(CardArtTest, HelpersWithoutBackgroundDrawingDoNothing) {
 }
 
 // A window closed at once stops its drawing; nothing waits for the pack.
-TEST(CardArtTest, ArtDroppedWhileDrawingStopsCleanly) {
-    for (int i = 0; i < 20; ++i) {
-        CardArt art(2.0);
-        art.drawInBackground();
-        if (i % 2 == 1) {
-            art.useMoreThreads();  // helpers still waiting for the letters
+// The threads of this process that bear its name: the art's workers (a
+// std::thread keeps the name of the thread that started it), not Qt's pool
+// threads or others, which name themselves.
+int ownThreads() {
+    std::ifstream self("/proc/self/comm");
+    std::string name;
+    std::getline(self, name);
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string taskName;
+        if (std::getline(comm, taskName) && taskName == name) {
+            ++count;
         }
     }
-    SUCCEED();
+    return count;
+}
+
+TEST(CardArtTest, ArtDroppedWhileDrawingStopsCleanly) {
+    const int before = ownThreads();
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(testing::Message() << "drop " << i);
+        {
+            CardArt art(2.0);
+            art.drawInBackground();
+            if (i % 2 == 1) {
+                art.useMoreThreads(CardArt::kMaxHelpers);  // still waiting for the letters
+            }
+            ASSERT_GE(ownThreads(), before + 1 + (i % 2 == 1 ? CardArt::kMaxHelpers : 0))
+                << "drawing when dropped";
+        }
+        EXPECT_EQ(ownThreads(), before) << "a worker outlived its art";
+    }
+    // Nothing of the dropped drawing is left for the next art to meet.
+    CardArt next(2.0);
+    next.drawInBackground();
+    next.useMoreThreads(CardArt::kMaxHelpers);
+    CardArt direct(2.0);
+    EXPECT_EQ(imageOf(next.face(kLastJoker)), imageOf(direct.face(kLastJoker)));
+    EXPECT_EQ(imageOf(next.back(kTableBack)), imageOf(direct.back(kTableBack)));
 }
 
 TEST(ProgramIconTest, SmallIconIsA16ColourIndexedImage) {

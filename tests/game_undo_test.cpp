@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "tests/support/game_fixture.h"
@@ -25,6 +25,25 @@ namespace {
 // A press on the bottom card of a column.
 void press(GameFixture& f, int column) {
     f.game.FormMouseDown(columnX(column) + 30, 100);
+}
+
+// What a paint of the table draws now, in order.
+std::vector<testing_support::RecordingCanvas::Paint> paintNow(GameFixture& f) {
+    f.canvas.paints.clear();
+    f.game.FormPaint();
+    return f.canvas.paints;
+}
+
+// Where in paints the face of card is drawn at its place; -1 when it is not.
+int paintedAt(const std::vector<testing_support::RecordingCanvas::Paint>& paints, CardId card,
+              int x, int y) {
+    for (std::size_t i = 0; i < paints.size(); ++i) {
+        const auto& p = paints[i];
+        if (p.face && p.what == card && p.x == x && p.y == y) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 // After every step the table agrees with the store and Undo with UndoCount.
@@ -102,8 +121,10 @@ TEST(UndoTest, TwoCardsOfOneColumnReturnInReverseOrderToTheirRows) {
     EXPECT_EQ(t.FoundationCard, card(5));
     EXPECT_EQ(f.store.GetCardX(card(6)), 160);
     EXPECT_EQ(f.store.GetCardY(card(6)), 70);
-    EXPECT_EQ(f.store.cardBlocked(card(6)), 0);
-    EXPECT_EQ(f.store.cardBlocked(row3), 1);
+    // Drawn over the card it covers again.
+    auto paints = paintNow(f);
+    EXPECT_GT(paintedAt(paints, card(6), 160, 70), paintedAt(paints, row3, 160, 50));
+    EXPECT_GE(paintedAt(paints, row3, 160, 50), 0);
 
     undoAndCheck(f);
     EXPECT_EQ(t.Columns[3].Count, 5);
@@ -111,10 +132,16 @@ TEST(UndoTest, TwoCardsOfOneColumnReturnInReverseOrderToTheirRows) {
     EXPECT_EQ(t.FoundationCard, card(4, Suit::Diamonds));
     EXPECT_EQ(f.store.GetCardX(card(5)), 160);
     EXPECT_EQ(f.store.GetCardY(card(5)), 90);
-    EXPECT_EQ(f.store.cardBlocked(card(5)), 0);
-    EXPECT_EQ(f.store.cardBlocked(card(6)), 1);
     EXPECT_EQ(f.store.IsCardDisabled(card(5)), 0);
     EXPECT_EQ(f.store.cardStatus(card(5)), 1);
+    paints = paintNow(f);
+    EXPECT_GT(paintedAt(paints, card(5), 160, 90), paintedAt(paints, card(6), 160, 70));
+    EXPECT_GE(paintedAt(paints, card(6), 160, 70), 0);
+    // A press on the column takes the card back on it, not the one it covers.
+    press(f, 3);
+    EXPECT_EQ(t.FoundationCard, card(5));
+    EXPECT_EQ(t.Columns[3].Count, 4);
+    EXPECT_EQ(t.Columns[3].Cards[4], card(6));
 }
 
 TEST(UndoTest, MovesFromSeveralColumnsAreUndoneNewestFirst) {
@@ -166,21 +193,35 @@ TEST(UndoTest, EmptiedColumnGetsItsCardBackAtRowOneAndNoOtherCardChanges) {
     press(f, 4);
     ASSERT_EQ(t.Columns[4].Count, 0);
 
-    std::array<std::int32_t, 113> blocked{};
-    for (CardId id = 1; id <= 112; ++id) {
-        blocked[static_cast<std::size_t>(id)] = f.store.cardBlocked(id);
-    }
+    // The foundation card apart, every card is drawn as it was, and the card
+    // back on the column besides.
+    auto before = paintNow(f);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back().what, card(8));
+    before.pop_back();
     undoAndCheck(f);
     EXPECT_EQ(t.Columns[4].Count, 1);
     EXPECT_EQ(f.store.GetCardX(card(8)), 235);
     EXPECT_EQ(f.store.GetCardY(card(8)), 10);
-    EXPECT_EQ(f.store.cardBlocked(card(8)), 0);
-    for (CardId id = 1; id <= 112; ++id) {
-        if (id != card(8)) {
-            EXPECT_EQ(f.store.cardBlocked(id), blocked[static_cast<std::size_t>(id)])
-                << "card " << id;
-        }
+    auto after = paintNow(f);
+    const int back = paintedAt(after, card(8), 235, 10);
+    ASSERT_GE(back, 0);
+    after.erase(after.begin() + back);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().what, card(9, Suit::Diamonds));
+    after.pop_back();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const auto& a = after[k];
+        const auto& b = before[k];
+        EXPECT_TRUE(a.face == b.face && a.what == b.what && a.x == b.x && a.y == b.y)
+            << "paint " << k << ": " << a.what << " at " << a.x << "," << a.y << ", was " << b.what
+            << " at " << b.x << "," << b.y;
     }
+    // And a press on the column plays it again.
+    press(f, 4);
+    EXPECT_EQ(t.FoundationCard, card(8));
+    EXPECT_EQ(t.Columns[4].Count, 0);
 }
 
 TEST(UndoTest, NothingToUndoAfterAStockTurn) {

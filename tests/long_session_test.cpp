@@ -24,8 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Every event of the session is played however slow the machine: CTest's
+// time limit is what stops a stuck one.
 constexpr int kEvents = 200000;
-constexpr auto kTimeLimit = std::chrono::seconds(120);  // a stuck loop, not a slow one
 
 // BRINDLOW_SESSION_EVENTS shortens the session for slow runs (memcheck).
 int eventCount() {
@@ -146,7 +147,7 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
     const auto start = Clock::now();
     const int events = eventCount();
     int event = 0;
-    for (; event < events && Clock::now() - start < kTimeLimit; ++event) {
+    for (; event < events; ++event) {
         const std::int32_t scoreBefore = t.Score;
         const int roll = between(0, 999);
         if (roll < 8) {
@@ -212,7 +213,6 @@ TEST(LongSessionTest, RandomPlayKeepsEveryInvariantAndTheFileMatches) {
     std::cout << event << " events in " << took.count() << " ms: " << presses << " presses, "
               << undos << " undos, " << news << " Game/New, " << changes << " Change User, "
               << blocked << " blocked games, " << cleared << " tables cleared\n";
-    EXPECT_EQ(event, events) << "the session ran out of time";
     if (events == kEvents) {
         EXPECT_GT(blocked, 0);
     }

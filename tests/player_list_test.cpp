@@ -61,7 +61,9 @@ const char* const kSeveralPlayers =
     "[ann]\r\ngames=99\r\ntotal=99\r\n"
     "[HAL]\r\ntotal=12\r\n"
     "[]\r\ngames=1\r\ntotal=9\r\n"
-    "[GAME]\r\ngames=5\r\n";
+    "[GAME]\r\ngames=5\r\n"
+    "[IDA]\r\ngames=3\r\ntotal=11\r\n"
+    "[JO]\r\ngames=3\r\ntotal=-11\r\n";
 
 TEST(PlayerListTest, ListsEveryPlayerAsTheFileHoldsThem) {
     const records::PlayerList list =
@@ -78,6 +80,8 @@ TEST(PlayerListTest, ListsEveryPlayerAsTheFileHoldsThem) {
         {"Zo\xC3\xAB", 3, 10, "3", false},  // quoted, blanks around the "="
         {"HAL", 0, 12, "0", false},         // a total without games
         {"", 1, 9, "9", false},             // OK on an empty name
+        {"IDA", 3, 11, "4", false},         // 3.67 to the nearest, not cut to 3
+        {"JO", 3, -11, "-4", false},        // and -3.67 to -4
     };
     EXPECT_EQ(rowsOf(list), expected);
     EXPECT_TRUE(list.hasHighScore);
@@ -92,7 +96,7 @@ TEST(PlayerListTest, EachAverageIsTheOneTheSignInShows) {
     testing_support::writeAll(path, kSeveralPlayers);
     const records::StoredPlayers stored = records::readPlayers(path, platform::realWriteOps());
     ASSERT_EQ(stored.failure, "");
-    ASSERT_EQ(stored.list.players.size(), 11u);
+    ASSERT_EQ(stored.list.players.size(), 13u);
     for (const records::PlayerRecord& player : stored.list.players) {
         SCOPED_TRACE(player.name);
         testing_support::ScriptedRecordsHost host;

@@ -37,7 +37,7 @@ const char* const kSeveralPlayers =
     "[FRED]\r\ngames=0x10\r\ntotal=$20\r\n"
     "[GIL]\r\ngames=4\r\ntotal=-10\r\n"
     "[MAX]\r\ngames=1\r\ntotal=2147483647\r\n"
-    "[Jos\xE9]\r\ngames=9\r\ntotal=90\r\n"
+    "[Jos\xE9]\r\ngames=9\r\ntotal=87\r\n"
     "[options]\r\nsound=on\r\n"
     "[ann]\r\ngames=99\r\ntotal=99\r\n";
 
@@ -132,7 +132,8 @@ TEST(StatisticsWindowTest, TheMenuItemListsEveryPlayerFromOneReadOfTheFile) {
         {"FRED", {"16", "2", "", false}},     // hex
         {"GIL", {"4", "-2", "", false}},      // -2.5 to the even -2
         {"MAX", {"1", "2147483647", "", false}},
-        {QString::fromUtf8("Jos\xC3\xA9"), {"9", "10", "", false}},  // a code-page name
+        // A code-page name; 9.67 to the nearest 10, not cut to 9.
+        {QString::fromUtf8("Jos\xC3\xA9"), {"9", "10", "", false}},
     };
     bool looked = false;
     EXPECT_TRUE(withStatistics([&] { s.w.action("Statistics1")->trigger(); },

@@ -3,12 +3,15 @@
 // and the size the player chose comes back at the next start.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QAccessible>
 #include <QFrame>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/table_fit.h"
 #include "app/window_settings.h"
@@ -31,6 +34,25 @@ void resizeClient(WindowFixture& w, QSize client) {
     const int bar = w.form->menuBar()->height();
     w.form->resize(client.width(), client.height() + bar);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.form->centralWidget()->size() == client; }, 2000));
+}
+
+// Caps this process's address space, unless a sanitizer reserves its own
+// vast shadow of it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BRINDLOW_SHADOW_MEMORY 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BRINDLOW_SHADOW_MEMORY 1
+#endif
+void holdAddressSpaceTo(rlim_t bytes) {
+#ifndef BRINDLOW_SHADOW_MEMORY
+    const rlimit limit{bytes, bytes};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+#else
+    (void)bytes;
+#endif
 }
 
 QSize greenOf(QSize green) {
@@ -59,9 +81,20 @@ TEST(TableFitTest, ScalesInEighthsToTheLargestThatFitsAndCentres) {
         QPoint origin;
     };
     const Case cases[] = {
-        {{542, 307}, 1.0, {0, 0}},    {{1084, 614}, 2.0, {0, 0}},     {{1084, 800}, 2.0, {0, 93}},
-        {{1300, 614}, 2.0, {108, 0}}, {{813, 461}, 1.5, {0, 0}},      {{700, 395}, 1.25, {11, 5}},
-        {{600, 307}, 1.0, {29, 0}},   {{1280, 980}, 2.25, {30, 144}},
+        {{542, 307}, 1.0, {0, 0}},
+        {{1084, 614}, 2.0, {0, 0}},
+        {{1084, 800}, 2.0, {0, 93}},
+        {{1300, 614}, 2.0, {108, 0}},
+        {{813, 461}, 1.5, {0, 0}},
+        {{700, 395}, 1.25, {11, 5}},
+        {{600, 307}, 1.0, {29, 0}},
+        {{1280, 980}, 2.25, {30, 144}},
+        // Past the ceiling the table stays at it, centred: a 4K screen is
+        // filled, anything larger shows green around it.
+        {{3794, 2149}, 7.0, {0, 0}},
+        {{7680, 4320}, 7.0, {1943, 1085}},
+        {{65535, 65535}, 7.0, {30870, 31693}},
+        {{65535, 400}, 1.25, {32428, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.area.width() << "x" << c.area.height());
@@ -77,6 +110,24 @@ TEST(TableFitTest, ScalesInEighthsToTheLargestThatFitsAndCentres) {
         EXPECT_EQ(fit.toTable(QPointF(fit.origin) - QPointF(0.5, 0.5)), QPoint(-1, -1));
         EXPECT_EQ(fit.toTable(last), QPoint(542, 307));
         EXPECT_EQ(fit.toTable(QPointF(fit.toWidget(QPoint(100, 250)))), QPoint(100, 250));
+    }
+}
+
+TEST(TableFitTest, TheCeilingIsSevenDevicePixelsPerTablePixelInWholeSteps) {
+    struct Case {
+        qreal ratio;
+        qreal ceiling;
+    };
+    // A ratio no screen has (none, or one that would put the table below
+    // its own size) still leaves the table at least at its own size.
+    for (const Case c : {Case{1.0, 7.0}, Case{2.0, 3.5}, Case{1.25, 5.5}, Case{3.0, 2.25},
+                         Case{8.0, 1.0}, Case{0.0, 7.0}, Case{-1.0, 7.0}}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio);
+        EXPECT_EQ(app::TableFit::maxScale(c.ratio), c.ceiling);
+        const app::TableFit fit = app::TableFit::of({65535, 65535}, kTable, c.ceiling);
+        EXPECT_EQ(fit.scale, c.ceiling);
+        EXPECT_EQ(fit.origin, QPoint(static_cast<int>((65535 - 542 * c.ceiling) / 2),
+                                     static_cast<int>((65535 - 307 * c.ceiling) / 2)));
     }
 }
 
@@ -142,6 +193,63 @@ TEST(WindowSizeTest, APressFindsTheTablePointItStandsOver) {
     QTest::mouseClick(w.tableWidget(), Qt::LeftButton, Qt::NoModifier,
                       fit.toWidget(QPoint(100, 250)));
     EXPECT_EQ(w.table().StockCount, 18);
+}
+
+// The largest X window there can be: the window is brought back to what a
+// screen can show, the table stays at its ceiling, centred, and presses
+// still find their cards.
+TEST(WindowSizeTest, AHugeWindowComesBackToTheCeilingAndStillPlays) {
+    // Were the size kept, the window's back buffer alone would be 17 GB:
+    // held to less, the fault fails this test instead of the machine.
+    holdAddressSpaceTo(8LL << 30);
+    WindowFixture w;
+    // As a window system that ignores the window's largest size would
+    // (a script, or a window manager that pays the hint no heed).
+    w.form->windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    w.form->windowHandle()->resize(65535, 65535);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->width() > 1000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->width() < 65535; }, 5000));
+    QCoreApplication::processEvents();
+    const QSize screen = w.form->screen()->virtualSize();
+    EXPECT_EQ(w.form->size(), QSize(7680, 4320).expandedTo(screen));
+    EXPECT_EQ(w.form->maximumSize(), w.form->size());
+
+    app::TableWidget* table = w.tableWidget();
+    const app::TableFit fit = table->fit();
+    EXPECT_EQ(fit.scale, 7.0);
+    EXPECT_EQ(fit.origin, QPoint((table->width() - 542 * 7) / 2, (table->height() - 307 * 7) / 2));
+
+    const int c = w.playableColumn();
+    ASSERT_NE(c, 0) << "this deal has a column card that plays";
+    const int cardsLeft = w.table().CardsLeft;
+    QTest::mouseClick(table, Qt::LeftButton, Qt::NoModifier,
+                      fit.toWidget(QPoint(game::columnX(c) + 30, 100)));
+    EXPECT_EQ(w.table().CardsLeft, cardsLeft - 1);
+    EXPECT_EQ(w.table().History[w.table().HistoryTop].Column, c);
+    QTest::mouseClick(table, Qt::LeftButton, Qt::NoModifier, fit.toWidget(QPoint(100, 250)));
+    EXPECT_EQ(w.table().StockCount, 18);
+
+    // Made small again, the table is drawn at its own size.
+    resizeClient(w, greenOf(kTable));
+    EXPECT_EQ(table->fit().scale, 1.0);
+}
+
+// The table alone, at the size X allows at most: the scale stops at its
+// ceiling and a press reaches the table point under it.
+TEST(WindowSizeTest, AtTheLargestSizeAPressStillMapsToItsTablePoint) {
+    app::TableWidget table;
+    table.resize(65535, 65535);
+    const app::TableFit fit = table.fit();
+    ASSERT_EQ(fit.scale, app::TableFit::maxScale(table.devicePixelRatioF()));
+    std::vector<QPoint> pressed;
+    table.onPress = [&](int x, int y) { pressed.emplace_back(x, y); };
+    for (const QPoint at : {QPoint(0, 0), QPoint(541, 306), QPoint(100, 250), QPoint(270, 40)}) {
+        QTest::mouseClick(&table, Qt::LeftButton, Qt::NoModifier, fit.toWidget(at));
+    }
+    // The green far from the table is no table point.
+    QTest::mouseClick(&table, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(&table, Qt::LeftButton, Qt::NoModifier, QPoint(65000, 65000));
+    EXPECT_EQ(pressed, (std::vector<QPoint>{{0, 0}, {541, 306}, {100, 250}, {270, 40}}));
 }
 
 TEST(WindowSizeTest, BoxesStandOverTheSameTablePointAtAnySize) {

@@ -27,10 +27,11 @@ if [[ "${1:-}" != --inside ]]; then
         echo "atspi: python3-pyatspi is missing" >&2
         exit 1
     }
-    # A session bus of its own, gone with the check; the whole check has a
-    # minute at most. The bus's own log of the services it starts is left out.
+    # A session bus of its own, gone with the check; the whole check has
+    # five minutes at most, a guard for a loaded machine: each step ends at
+    # what it waits for. The bus's own log of the services it starts is left out.
     status=0
-    timeout --kill-after=5 60 dbus-run-session -- bash "$0" --inside \
+    timeout --kill-after=5 300 dbus-run-session -- bash "$0" --inside \
         2> >(grep -v '^dbus-daemon\[' >&2) || status=$?
     exit "$status"
 fi
@@ -50,13 +51,13 @@ trap 'exit 1' INT TERM
 # Xvfb picks a free display itself and writes its number.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
     [[ -s "$work/display" ]] && break
     sleep 0.05
 done
 [[ -s "$work/display" ]] || { echo "atspi: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
     sleep 0.05
 done
@@ -64,7 +65,7 @@ done
 # The accessibility bus; its registry starts on the first call to it.
 "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 && break
     sleep 0.05

@@ -42,7 +42,12 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-def wait_for(test, what, timeout=10.0):
+# Every wait ends at the event it waits for; the time is only the outer
+# guard, long enough for a machine loaded to several times its cores.
+GUARD = 60.0
+
+
+def wait_for(test, what, timeout=GUARD):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         pump(0.05)
@@ -85,7 +90,7 @@ def find(node, test, depth=0):
     return None
 
 
-def said(pattern, since, what, timeout=10.0):
+def said(pattern, since, what, timeout=GUARD):
     """The first description change of the focused table after since that
     matches pattern; a notification with the same words must show too."""
     regex = re.compile(pattern)
@@ -109,7 +114,7 @@ def main():
     for kind in ("object:property-change:accessible-description", "object:state-changed:focused",
                  "object:state-changed:showing", "focus:"):
         pyatspi.Registry.registerEventListener(on_event, kind)
-    app = wait_for(lambda: find_app(pid), "the game on the bus", 20)
+    app = wait_for(lambda: find_app(pid), "the game on the bus")
 
     # The name prompt, then the table with the focus.
     wait_for(lambda: find(app, lambda n: n.getRoleName() == "text"), "the name prompt")
@@ -168,7 +173,7 @@ def main():
         said(r"^(%s) from the stock; %d left" % (card, left), mark, "stock turn")
     over = re.compile(r"Game over: score -?\d+\. No card plays and the stock is empty\. "
                       r"Click the stock to end the game\.")
-    end = time.monotonic() + 20
+    end = time.monotonic() + GUARD
     while not any(over.search(text) for _, _, _, text in heard[mark:]):
         if time.monotonic() > end:
             sys.exit("atspi: the game never said it was over")

@@ -13,6 +13,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BRINDLOW_BUILD_DIR:-$here/build}"
 app_id=org.brindlow.Brindlow
+# shellcheck source=scripts/apt_wait.sh
+source "$here/scripts/apt_wait.sh"
 
 fail() {
     echo "install.sh: $*" >&2
@@ -33,7 +35,7 @@ xvfb_pid=""
 cleanup() {
     [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
     if ((installed_deb)); then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq brindlow >/dev/null || true
+        apt_get env DEBIAN_FRONTEND=noninteractive -- purge -y -qq brindlow >/dev/null || true
     fi
     rm -rf "$tmp"
 }
@@ -288,13 +290,15 @@ if dpkg-query -W -f='${Status}' brindlow 2>/dev/null | grep -q "install ok insta
     exit 0
 fi
 installed_deb=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" \
+exec 3>&2
+apt_wait_fd=3
+apt_get env DEBIAN_FRONTEND=noninteractive -- install -y -qq --no-install-recommends "$deb" \
     >"$tmp/apt.log" 2>&1 || fail "apt-get install failed:"$'\n'"$(cat "$tmp/apt.log")"
 out="$(cd / && run_game /usr/games/brindlow --check-install)" ||
     fail "the packaged program does not find its files:"$'\n'"$out"
 grep -qF "help file: /usr/share/brindlow/brindlow-help.html (found)" <<<"$out" ||
     fail "the packaged program uses another help file:"$'\n'"$out"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq brindlow >/dev/null ||
+apt_get env DEBIAN_FRONTEND=noninteractive -- purge -y -qq brindlow >/dev/null ||
     fail "apt-get purge brindlow failed"
 installed_deb=0
 note "package installs with apt-get, runs and is removed again"

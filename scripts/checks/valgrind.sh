@@ -11,7 +11,9 @@ export QT_QPA_PLATFORM=offscreen
 # A short session: memcheck runs it some fifty times slower.
 export BRINDLOW_SESSION_EVENTS="${BRINDLOW_SESSION_EVENTS:-5000}"
 
-memcheck=(valgrind --tool=memcheck --error-exitcode=1 --leak-check=full
+# The outer guard only: a stuck program is stopped, a slow one is not.
+memcheck=(timeout -k 10 "${BRINDLOW_MEMCHECK_TIMEOUT:-1800}"
+          valgrind --tool=memcheck --error-exitcode=1 --leak-check=full
           --errors-for-leak-kinds=definite --show-leak-kinds=definite
           --suppressions="$here/scripts/checks/valgrind.supp" --num-callers=40 -q)
 
