@@ -17,6 +17,11 @@ memcheck=(timeout -k 10 "${BRINDLOW_MEMCHECK_TIMEOUT:-1800}"
           --errors-for-leak-kinds=definite --show-leak-kinds=definite
           --suppressions="$here/scripts/checks/valgrind.supp" --num-callers=40 -q)
 
+# Valgrind 3.19 does not know F_OFD_SETLKW blocks: a thread waiting for a
+# held lock stalls every thread of the program under it, the holder too.
+# The tests that hold a lock against a waiting save run everywhere else.
+filter="--gtest_filter=-SaveWaitTest.*"
+
 status=0
 for test in window_play_test long_session_test signal_test; do
     program="$build/tests/$test"
@@ -26,7 +31,7 @@ for test in window_play_test long_session_test signal_test; do
         continue
     fi
     start=$SECONDS
-    if "${memcheck[@]}" "$program" --gtest_brief=1 >"$build/memcheck-$test.log" 2>&1; then
+    if "${memcheck[@]}" "$program" --gtest_brief=1 "$filter" >"$build/memcheck-$test.log" 2>&1; then
         echo "$test: clean under memcheck ($((SECONDS - start)) s)"
     else
         echo "$test: memcheck found problems ($((SECONDS - start)) s):" >&2
