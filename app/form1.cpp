@@ -52,7 +52,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return describeCards(); };
-    hint_ = new HintSearch(deps.executor, this);
+    hint_ = new HintSearch(deps_.executor, this);
     buildNotices();
     buildKeys();
     buildStatistics();
