@@ -1,23 +1,30 @@
 #include "app/form1.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
-#include <QSessionManager>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "app/announcer.h"
+#include "app/card_motion.h"
+#include "app/client_fill.h"
+#include "app/close_guard.h"
+#include "app/dialog_answers.h"
 #include "app/help_popup.h"
-#include "app/hint_search.h"
+#include "app/hint_mark.h"
 #include "app/save_failure.h"
 #include "app/save_wait.h"
+#include "app/statistics_window.h"
+#include "app/status_bar.h"
+#include "app/table_notices.h"
 #include "app/table_widget.h"
+#include "app/window_sizer.h"
+#include "flow/clock_seeds.h"
+#include "records/player_list.h"
 
 namespace app {
 
@@ -41,24 +48,49 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     table_->setAccessibleDescription(
         "Click a column to play its bottom card onto the foundation; click the stock to turn "
         "its next card.");
-    buildStatusBar(client);
+    status_ = std::make_unique<StatusBar>(client, *this);
+    Panel2 = status_->bar();
+    Label2 = status_->scoreLabel();
+    Panel3 = status_->scoreBox();
+    Label3 = status_->averageLabel();
+    Panel4 = status_->averageBox();
+    Label4 = status_->highScoreLabel();
+    Panel5 = status_->highScoreBox();
     setCentralWidget(client);
-    buildMenu();
+    new ClientFill(client, table_, Panel2);
 
-    game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
+    menus_ = std::make_unique<WindowMenus>(*this, *this);
+    MainMenu1 = menus_->MainMenu1;
+    Game1 = menus_->Game1;
+    New1 = menus_->New1;
+    N2 = menus_->N2;
+    HighScores1 = menus_->HighScores1;
+    N1 = menus_->N1;
+    Exit1 = menus_->Exit1;
+    Undo1 = menus_->Undo1;
+    Help1 = menus_->Help1;
+    sizer_ = new WindowSizer(*this, *menus_->FullScreen1, deps_.windowSettingsPath);
+    sizer_->restore();
+
+    game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, flow::clockSeeds(deps_.clock));
     saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
-    records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, *saveWait_);
+    records_ = std::make_unique<records::Records>(*status_, deps_.statisticsPath, *saveWait_);
     flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this);
+    answers_ = std::make_unique<DialogAnswers>(deps_.dialogs, *this, *table_);
+    close_ = std::make_unique<CloseGuard>(*this, *flow_, *saveWait_, deps_.dialogs, [this] {
+        if (help_ != nullptr) {
+            help_->close();
+        }
+    });
+    announcer_ = std::make_unique<Announcer>(*table_, *game_);
+    motion_ = std::make_unique<CardMotion>(*table_, *game_, *menus_->Motion1, *sizer_, deps_.motion,
+                                           deps_.statisticsPath, this);
+    notices_ = new TableNotices(
+        *table_, *game_, deps_.executor, [this] { flow_->dismissClearedNotice(); }, this);
+    hint_ = new HintMark(*table_, *game_, deps_.executor, this);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
-    table_->describeCards = [this] { return describeCards(); };
-    hint_ = new HintSearch(deps_.executor, this);
-    buildNotices();
-    buildKeys();
-    buildStatistics();
-    buildDeals();
-    buildWindowSize(client);
-    buildMotion();
+    table_->describeCards = [this] { return announcer_->describeCards(); };
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -67,56 +99,10 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
-#if QT_CONFIG(sessionmanager)
-    // At logout the records are saved while the desktop asks, with no box
-    // for it to wait on.
-    connect(
-        qApp, &QGuiApplication::commitDataRequest, this,
-        [this](QSessionManager&) {
-            if (saveWait_->waiting()) {
-                return;  // the save under way stores everything
-            }
-            try {
-                records_->saveRecords();
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "brindlow: %s\n", errorLine(error).c_str());
-            }
-        },
-        Qt::DirectConnection);
-#endif
-
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::buildMenu() {
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName("MainMenu1");
-    Game1 = MainMenu1->addMenu("&Game");
-    Game1->setObjectName("Game1");
-    New1 = Game1->addAction("&New");
-    N2 = Game1->addSeparator();
-    HighScores1 = Game1->addAction("Change User...");
-    N1 = Game1->addSeparator();
-    Exit1 = Game1->addAction("E&xit");
-    Undo1 = MainMenu1->addAction("Undo");
-    Undo1->setEnabled(false);
-    Help1 = MainMenu1->addAction("&Help");
-    const std::pair<QAction*, const char*> names[] = {
-        {New1, "New1"},   {N2, "N2"},       {HighScores1, "HighScores1"},
-        {N1, "N1"},       {Exit1, "Exit1"}, {Undo1, "Undo1"},
-        {Help1, "Help1"},
-    };
-    for (const auto& [action, name] : names) {
-        action->setObjectName(name);
-    }
-    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
-    connect(HighScores1, &QAction::triggered, this, [this] { HighScores1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(Undo1, &QAction::triggered, this, [this] { Undo1Click(); });
-    connect(Help1, &QAction::triggered, this, [this] { Help1Click(); });
-}
 
 void TForm1::guarded(const std::function<void()>& handler) {
     try {
@@ -182,31 +168,48 @@ void TForm1::FormMouseDown(int x, int y) {
     play(game::interpret(x, y));
 }
 
-void TForm1::play(game::Move move) {
-    forgetHint();
-    if (table_->motionEnabled()) {
-        moveFrom_ = game_->table();
-    }
-    guarded([&] { flow_->play(move); });
-    moveFrom_.reset();
+bool TForm1::FormClose() {
+    return close_->mayClose();
 }
 
-void TForm1::moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) {
-    showMotion(outcome);
-    announce(outcome, card, column, stockBefore);
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (FormClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::play(game::Move move) {
+    hint_->forget();
+    motion_->beforeMove();
+    guarded([&] { flow_->play(move); });
+}
+
+void TForm1::showNotice(const flow::StandingNotice& notice) {
+    notices_->show(notice);
+}
+
+void TForm1::moved(const game::Step& step, bool gameOverRaised) {
+    motion_->moved(step.outcome);
+    announcer_->announce(step, gameOverRaised ? notices_->spoken() : QString());
     // A cleared hand is a new deal.
     showDeal();
 }
 
 void TForm1::newGameDealt() {
-    clearNotices();
     showDeal();
-    showDealMotion();
+    motion_->dealt();
     if (flow_->practice()) {
         // Heard as well as shown: the number and that nothing is recorded.
-        table_->announce(QStringLiteral("Deal %1 is dealt for practice; its play is not recorded")
-                             .arg(game_->lastSeed()));
+        announcer_->announce(
+            QStringLiteral("Deal %1 is dealt for practice; its play is not recorded")
+                .arg(game_->lastSeed()));
     }
+}
+
+void TForm1::showDeal() {
+    menus_->showDeal(game_->dealt(), game_->lastSeed(), flow_->practice());
 }
 
 void TForm1::Exit1Click() {
@@ -222,24 +225,54 @@ void TForm1::Redo1Click() {
 }
 
 void TForm1::New1Click() {
-    forgetHint();
+    hint_->forget();
     guarded([&] { flow_->newGame(); });
 }
 
 void TForm1::HighScores1Click() {
     Timer1->stop();
-    forgetHint();
+    hint_->forget();
     guarded([&] { flow_->changeUser(); });
 }
 
 void TForm1::Help1Click() {
-    forgetHint();
-    // Made at the first request: a text browser is costly to build and most
-    // starts never need one.
+    hint_->forget();
     if (help_ == nullptr) {
         help_ = new HelpPopup(deps_.helpFile, this);
     }
     help_->showTopic(kHelpContext, table_);
+}
+
+void TForm1::Hint1Click() {
+    flow_->dismissClearedNotice();
+    hint_->show();
+}
+
+void TForm1::Statistics1Click() {
+    hint_->forget();
+    guarded([&] {
+        // Through the window's ops: a save of another copy that holds the
+        // lock is waited for with the window painting, as a save waits.
+        const records::StoredPlayers stored =
+            records::readPlayers(deps_.statisticsPath, *saveWait_);
+        StatisticsWindow window(stored, records_->UserName(), this);
+        window.exec();
+    });
+}
+
+void TForm1::SelectDeal1Click() {
+    hint_->forget();
+    guarded([&] {
+        std::uint32_t deal = game_->lastSeed();
+        if (deps_.dialogs.SelectDeal(game::kDealCount - 1, deal)) {
+            flow_->selectDeal(deal);
+        }
+    });
+}
+
+void TForm1::RestartDeal1Click() {
+    hint_->forget();
+    guarded([&] { flow_->restartDeal(); });
 }
 
 void TForm1::Timer1Timer() {
@@ -248,26 +281,23 @@ void TForm1::Timer1Timer() {
         return;
     }
     startupRan_ = true;
-    guarded([&] {
-        if (flow_->signIn() == flow::SignInOutcome::Cancelled) {
-            return;
-        }
-        if (deps_.cards.InitializeDeck(table_) == 0) {
-            close();
-            return;
-        }
-        deps_.cards.SetCurrentBack(cards::kTableBack);
-        flow_->firstDeal(deps_.firstDeal);
-        // The dealt cards go to the screen first: taking the focus back
-        // waits on the server.
-        table_->repaint();
-        // The keys belong to the window: it takes them back from the prompt
-        // even where no window manager hands the focus on. The table holds
-        // the focus, so what it tells is what a screen reader speaks.
-        table_->setFocus(Qt::OtherFocusReason);
-        activateWindow();
-        askDesktopAboutMotion();
-    });
+    guarded([&] { flow_->start(deps_.firstDeal); });
+}
+
+void TForm1::started() {
+    // The dealt cards go to the screen first: taking the focus back waits
+    // on the server.
+    table_->repaint();
+    // The keys belong to the window: it takes them back from the prompt
+    // even where no window manager hands the focus on. The table holds the
+    // focus, so what it tells is what a screen reader speaks.
+    table_->setFocus(Qt::OtherFocusReason);
+    activateWindow();
+    motion_->askDesktop();
+}
+
+void TForm1::showScore(std::int32_t score) {
+    status_->showScore(score);
 }
 
 void TForm1::setUndoEnabled(bool enabled) {
@@ -275,39 +305,43 @@ void TForm1::setUndoEnabled(bool enabled) {
 }
 
 void TForm1::setRedoEnabled(bool enabled) {
-    Redo1->setEnabled(enabled);
-}
-
-flow::Answer TForm1::ask(const std::string& message) {
-    const QPoint at = boxCorner();
-    switch (deps_.dialogs.MessageDlgPos(message, DialogType::Confirmation, DialogButtons::YesNo,
-                                        at.x(), at.y())) {
-        case DialogResult::Yes:
-            return flow::Answer::Yes;
-        case DialogResult::No:
-            return flow::Answer::No;
-        default:
-            return flow::Answer::Closed;
-    }
-}
-
-void TForm1::reportSaveFailure(const std::exception& error) {
-    deps_.dialogs.ShowError(errorText(error));
+    menus_->Redo1->setEnabled(enabled);
 }
 
 bool TForm1::promptName(std::string& name) {
-    return deps_.dialogs.InputQuery("User", "Enter your name", name);
+    return answers_->promptName(name);
+}
+
+flow::Answer TForm1::ask(const std::string& message) {
+    return answers_->ask(message);
 }
 
 void TForm1::congratulate(bool atWindow) {
-    const std::string text = "Congratulations - High Score";
-    if (atWindow) {
-        const QPoint at = boxCorner();
-        deps_.dialogs.MessageDlgPos(text, DialogType::Information, DialogButtons::Ok, at.x(),
-                                    at.y());
-    } else {
-        deps_.dialogs.MessageDlg(text, DialogType::Information, DialogButtons::Ok);
-    }
+    answers_->congratulate(atWindow);
+}
+
+void TForm1::reportSaveFailure(const std::exception& error) {
+    answers_->reportSaveFailure(error);
+}
+
+flow::AfterFailedSave TForm1::askAfterFailedSave(const std::exception& error) {
+    return answers_->askAfterFailedSave(error);
+}
+
+void TForm1::closeProgram() {
+    close_->closeProgram();
+}
+
+bool TForm1::ending() const {
+    return close_->ending();
+}
+
+std::optional<std::string> TForm1::endWithoutAsking() {
+    return close_->endWithoutAsking();
+}
+
+void TForm1::endOnSignal(std::function<void(const std::optional<std::string>& failure)> ended) {
+    close_->endOnSignal(std::move(ended));
 }
 
 }  // namespace app

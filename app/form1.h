@@ -5,17 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/dialogs.h"
-#include "app/table_accessible.h"
+#include "app/window_menus.h"
 #include "cards/card_component.h"
 #include "flow/game_flow.h"
-#include "game/fair_hint.h"
 #include "game/game.h"
-#include "game/solver.h"
-#include "game/visible_position.h"
 #include "platform/clock.h"
 #include "platform/executor.h"
 #include "records/records.h"
@@ -29,12 +24,17 @@ class QTimer;
 
 namespace app {
 
+class Announcer;
+class CardMotion;
+class CloseGuard;
+class DialogAnswers;
+class HelpPopup;
+class HintMark;
+class SaveWait;
+class StatusBar;
+class TableNotices;
 class TableWidget;
 class WindowSizer;
-class HelpPopup;
-class HintSearch;
-class HandReview;
-class SaveWait;
 struct FormProbe;
 
 // What the window is built from; main() makes these and the window keeps
@@ -58,12 +58,15 @@ struct FormDeps {
     platform::Executor& executor;
 };
 
-// The main window: menu, table, status bar and the start-up timer. It holds
-// no rules; every handler forwards to the game or the records.
+// The main window: a shell that composes the parts (the status bar, the
+// menus and keys, the table's notices, the announcer, the close, the
+// dialogs' answers, the hint, the cards' motion) and hands each what it
+// needs. It holds no rules; every handler forwards to the flow, and what
+// the flow tells goes to the part that shows it.
 class TForm1 : public QMainWindow,
                public game::GameHost,
-               public records::RecordsHost,
-               public flow::FlowHost {
+               public flow::FlowHost,
+               public MenuCommands {
   public:
     explicit TForm1(FormDeps deps, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -72,19 +75,23 @@ class TForm1 : public QMainWindow,
     void FormCreate();
     void FormPaint();
     void FormMouseDown(int x, int y);
-    void Exit1Click();
-    void Undo1Click();
-    void Redo1Click();
+    // Whether the window may close now: the records saved, or the player
+    // chose to go without them.
+    bool FormClose();
     void Timer1Timer();
-    void New1Click();
-    void HighScores1Click();
-    void Help1Click();
-    void Statistics1Click();
-    void SelectDeal1Click();
-    void RestartDeal1Click();
-    // A move from the mouse, a key or the menu: applied, told to a screen
-    // reader, and a blocked game ended.
-    void play(game::Move move);
+    void Exit1Click() override;
+    void Undo1Click() override;
+    void Redo1Click() override;
+    void New1Click() override;
+    void HighScores1Click() override;
+    void Help1Click() override;
+    void Statistics1Click() override;
+    void SelectDeal1Click() override;
+    void RestartDeal1Click() override;
+    void Hint1Click() override;
+    // A move from the mouse, a key or the menu: applied by the flow, shown
+    // and told.
+    void play(game::Move move) override;
 
     // The window's outer top-left corner on the screen.
     int Left() const;
@@ -106,22 +113,18 @@ class TForm1 : public QMainWindow,
     void setUndoEnabled(bool enabled) override;
     void setRedoEnabled(bool enabled) override;
 
-    // RecordsHost
-    void setCaption(const std::string& caption) override;
-    void setAverageText(const std::string& text) override;
-    void setHighScoreText(const std::string& text) override;
-    void setHighScoreLabel(const std::string& text) override;
-
     // FlowHost
     bool promptName(std::string& name) override;
     flow::Answer ask(const std::string& message) override;
-    // The box at the window when atWindow, else centred on the screen.
     void congratulate(bool atWindow) override;
     void reportSaveFailure(const std::exception& error) override;
-    void closeProgram() override { close(); }
-    bool ending() const override { return closed_; }
-    void moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) override;
+    flow::AfterFailedSave askAfterFailedSave(const std::exception& error) override;
+    void closeProgram() override;
+    bool ending() const override;
+    void showNotice(const flow::StandingNotice& notice) override;
+    void moved(const game::Step& step, bool gameOverRaised) override;
     void newGameDealt() override;
+    void started() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,122 +135,49 @@ class TForm1 : public QMainWindow,
     // components they find by object name like any other widget.
     friend struct FormProbe;
 
-    // The components, named by kind and number.
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* Game1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* HighScores1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Panel3 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Panel4 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Panel5 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QAction* Help1 = nullptr;
-    // After those: the Play menu, whose items show the keys of the moves.
-    QMenu* Play1 = nullptr;
-    QAction* Stock1 = nullptr;
-    QAction* Redo1 = nullptr;
-    QAction* Hint1 = nullptr;
-    QAction* Motion1 = nullptr;
-    // After the Game menu's items: the players' records.
-    QAction* N3 = nullptr;
-    QAction* Statistics1 = nullptr;
-    // After those: deals by number.
-    QAction* N4 = nullptr;
-    QAction* SelectDeal1 = nullptr;
-    QAction* RestartDeal1 = nullptr;
-    QLabel* DealLabel = nullptr;
-    // After the Play menu: the window's size.
-    QMenu* View1 = nullptr;
-    QAction* FullScreen1 = nullptr;
-
-    void buildMenu();
-    // The keys, on the menu items that show them, and the Play menu
-    // (form1_keys.cpp).
-    void buildKeys();
-    // Game/Statistics..., its key and its window (form1_statistics.cpp).
-    void buildStatistics();
-    // View > Card Motion, and the motion of moves and deals
-    // (form1_motion.cpp).
-    void buildMotion();
-    // GNOME's switch, asked once the dealt table is up: starting a program
-    // is no work for the start-up to wait on, and the first deal does not
-    // move.
-    void askDesktopAboutMotion();
-    void showMotion(game::Outcome outcome);
-    void showDealMotion();
-    // Select Deal..., Restart Deal and the deal's number (form1_deals.cpp).
-    void buildDeals();
-    void showDeal();
-    // What a screen reader hears of what a move did, with the notice that
-    // it raised or took away; stockBefore is the stock before the move
-    // (form1_access.cpp).
-    void announce(game::Outcome outcome, cards::CardId card, int column, int stockBefore);
-    QString outcomeText(game::Outcome outcome, cards::CardId card, int column,
-                        int stockBefore) const;
-    // The notices on the table (form1_notice.cpp): the game is over, or a
-    // hand was cleared, each with what the best line from the deal reached.
-    void buildNotices();
-    // Returns the words a screen reader hears for a notice raised now.
-    QString updateNotice(game::Outcome outcome, int stockBefore);
-    void showBlockedNotice();
-    void showClearedNotice(int stockAtClear);
-    // Shows what the best line from hand reached, once it is known.
-    void reviewHand(const game::Table& hand);
-    void showReview(const game::Solution& review);
-    void dismissClearedNotice();
-    void clearNotices();
-    // The cards on the table, named, for assistive technology.
-    std::vector<CardSpot> describeCards() const;
-    // H: the move with the best chance of clearing the hand, from what the
-    // player sees, marked once the search (off the GUI thread) is done;
-    // forgotten at the next press, key or command.
-    void showHint();
-    void showHint(const game::VisiblePosition& position, const game::FairHint& answer);
-    void forgetHint();
-    void buildStatusBar(QWidget* client);
-    // The layout that lets the table grow with the window, View/Full Screen
-    // and the size kept between runs (form1_size.cpp).
-    void buildWindowSize(QWidget* client);
-    // Where a box that belongs to the table puts its top-left corner, on
-    // the screen: over the stock, at any size.
-    QPoint boxCorner() const;
     // Runs a handler; an error it does not deal with ends the handler and is
     // shown in the error box, and the program goes on.
     void guarded(const std::function<void()>& handler);
-    // The close's save; false when the player chose to stay.
-    bool saveBeforeClosing();
-    void placeLabel4();
+    void showDeal();
 
     FormDeps deps_;
-    TableWidget* table_ = nullptr;
-    WindowSizer* sizer_ = nullptr;
-    HelpPopup* help_ = nullptr;
-    HintSearch* hint_ = nullptr;
-    HandReview* review_ = nullptr;
-    QTimer* noticeTimer_ = nullptr;
-    enum class Notice { None, Blocked, Cleared };
-    Notice notice_ = Notice::None;
-    // The last hand reviewed and its best line, kept for a game that is
-    // over again after an Undo.
-    std::optional<std::pair<game::Table, game::Solution>> reviewed_;
+    TableWidget* table_;
+    std::unique_ptr<StatusBar> status_;
+    std::unique_ptr<WindowMenus> menus_;
+    // The components, named by kind and number; the status bar's and the
+    // menus' parts made them.
+    QMenuBar* MainMenu1;
+    QMenu* Game1;
+    QAction* New1;
+    QAction* N1;
+    QAction* Exit1;
+    QFrame* Panel2;
+    QAction* Undo1;
+    QAction* N2;
+    QAction* HighScores1;
+    QLabel* Label2;
+    QLabel* Panel3;
+    QLabel* Label3;
+    QLabel* Panel4;
+    QLabel* Label4;
+    QLabel* Panel5;
+    QTimer* Timer1;
+    QAction* Help1;
+    WindowSizer* sizer_;
     std::unique_ptr<game::Game> game_;
     // Before records_, which saves through it.
     std::unique_ptr<SaveWait> saveWait_;
     std::unique_ptr<records::Records> records_;
     std::unique_ptr<flow::GameFlow> flow_;
-    // The table before the move under way, for its motion.
-    std::optional<game::Table> moveFrom_;
-    bool dealtOnce_ = false;
-    int closeRuns_ = 0;
-    bool closed_ = false;
+    std::unique_ptr<DialogAnswers> answers_;
+    std::unique_ptr<CloseGuard> close_;
+    std::unique_ptr<Announcer> announcer_;
+    std::unique_ptr<CardMotion> motion_;
+    TableNotices* notices_;
+    HintMark* hint_;
+    // Made at the first request: a text browser is costly to build and most
+    // starts never need one.
+    HelpPopup* help_ = nullptr;
     bool startupRan_ = false;
     bool centred_ = false;
 };

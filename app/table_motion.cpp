@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "game/layout.h"
+
 namespace app {
 
 namespace {
@@ -24,20 +26,10 @@ std::optional<Place> placeOf(const game::Table& t, cards::CardId card) {
     if (card == 0) {
         return std::nullopt;
     }
-    for (int c = 1; c <= game::kColumnCount; ++c) {
-        for (int r = 1; r <= t.Columns[c].Count; ++r) {
-            if (t.Columns[c].Cards[r] == card) {
-                return Place{QPoint(game::columnX(c), game::rowY(r)), true};
-            }
+    for (const game::DrawnCard& drawn : game::layout(t)) {
+        if (drawn.card == card) {
+            return Place{QPoint(drawn.x, drawn.y), drawn.faceUp};
         }
-    }
-    for (int k = 1; k <= t.StockCount; ++k) {
-        if (t.Stock[k] == card) {
-            return Place{QPoint(game::stockX(k), game::kStockY), false};
-        }
-    }
-    if (t.FoundationCard == card) {
-        return Place{kFoundation, true};
     }
     return std::nullopt;
 }
@@ -45,17 +37,9 @@ std::optional<Place> placeOf(const game::Table& t, cards::CardId card) {
 // Every card that shows on the table, in the order the table paints them.
 std::vector<cards::CardId> shownCards(const game::Table& t) {
     std::vector<cards::CardId> shown;
-    for (int r = 1; r <= game::kRowCount; ++r) {
-        for (int c = 1; c <= game::kColumnCount; ++c) {
-            if (r <= t.Columns[c].Count) {
-                shown.push_back(t.Columns[c].Cards[r]);
-            }
-        }
+    for (const game::DrawnCard& drawn : game::layout(t)) {
+        shown.push_back(drawn.card);
     }
-    for (int k = 1; k <= t.StockCount; ++k) {
-        shown.push_back(t.Stock[k]);
-    }
-    shown.push_back(t.FoundationCard);
     return shown;
 }
 

@@ -23,7 +23,7 @@ struct Moved {
 
 Moved apply(GameFixture& f, game::Move move) {
     Moved m{f.game.table(), {}, {}};
-    m.outcome = f.game.apply(move);
+    m.outcome = f.game.apply(move).outcome;
     m.flights = app::flightsFor(m.outcome, m.before, f.game.table());
     return m;
 }

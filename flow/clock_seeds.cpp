@@ -1,8 +1,10 @@
-#include "game/random.h"
+#include "flow/clock_seeds.h"
 
-namespace game {
+#include <utility>
 
-std::uint32_t Random::seedFor(const platform::TimeOfDay& t) {
+namespace flow {
+
+std::uint32_t seedOfTime(const platform::TimeOfDay& t) {
     const auto h = static_cast<std::uint32_t>(t.hour);
     const auto m = static_cast<std::uint32_t>(t.minute);
     const auto s = static_cast<std::uint32_t>(t.second);
@@ -10,4 +12,8 @@ std::uint32_t Random::seedFor(const platform::TimeOfDay& t) {
     return ((h * 60u + m) * 60u + s) * 1000u + ms;
 }
 
-}  // namespace game
+game::SeedSource clockSeeds(platform::Clock clock) {
+    return [clock = std::move(clock)] { return seedOfTime(clock()); };
+}
+
+}  // namespace flow

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "app/form1.h"
 #include "app/name_text.h"
+#include "app/status_bar.h"
 #include "app/status_fit.h"
 #include "app/table_widget.h"
 
@@ -66,7 +66,7 @@ void showInBox(QLabel* box, const QString& text) {
 
 }  // namespace
 
-void TForm1::buildStatusBar(QWidget* client) {
+StatusBar::StatusBar(QWidget* client, QWidget& window) : window_(window) {
     Panel2 = new QFrame(client);
     Panel2->setObjectName("Panel2");
     Panel2->setGeometry(kStatusBar.left, kStatusBar.top, kStatusBar.width, kStatusBar.height);
@@ -96,7 +96,7 @@ void TForm1::buildStatusBar(QWidget* client) {
 // The accessible name holds the whole caption. What is shown is cut to the
 // room left of the high score's box; when it is cut, the whole caption is
 // the tooltip.
-void TForm1::placeLabel4() {
+void StatusBar::placeLabel4() {
     const QString full = Label4->accessibleName();
     const int room = kLabel4Right - kLabel4MinLeft;
     const QString shown = fitCaption(full, Label4->font(), room);
@@ -106,26 +106,26 @@ void TForm1::placeLabel4() {
     Label4->setGeometry(kLabel4Right - width, 6, width, kLabelHeight);
 }
 
-void TForm1::showScore(std::int32_t score) {
+void StatusBar::showScore(std::int32_t score) {
     showInBox(Panel3, QString::number(score));
 }
 
-void TForm1::setCaption(const std::string& caption) {
+void StatusBar::setCaption(const std::string& caption) {
     // Qt reads "[*]" in a title as its modified-marker and drops it; doubled,
     // it stands for itself, so a name holding it is shown exactly.
-    setWindowTitle(withoutControlCharacters(QString::fromStdString(caption))
-                       .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    window_.setWindowTitle(withoutControlCharacters(QString::fromStdString(caption))
+                               .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-void TForm1::setAverageText(const std::string& text) {
+void StatusBar::setAverageText(const std::string& text) {
     showInBox(Panel4, QString::fromStdString(text));
 }
 
-void TForm1::setHighScoreText(const std::string& text) {
+void StatusBar::setHighScoreText(const std::string& text) {
     showInBox(Panel5, QString::fromStdString(text));
 }
 
-void TForm1::setHighScoreLabel(const std::string& text) {
+void StatusBar::setHighScoreLabel(const std::string& text) {
     // The holder's name is part of the caption, so it is part of the name.
     Label4->setAccessibleName(withoutControlCharacters(QString::fromStdString(text)));
     placeLabel4();
