@@ -25,8 +25,9 @@ class ScriptedFlowHost : public flow::FlowHost {
     std::deque<flow::AfterFailedSave> afterFailedSave;
     // Every notice the flow had stand, in order.
     std::vector<flow::StandingNotice> notices;
-    // What each move did, in order.
+    // What each move did, and whether it raised the game-over notice.
     std::vector<game::Step> steps;
+    std::vector<bool> gameOverRaised;
     int starts = 0;
     std::vector<std::string> events;
     int closes = 0;
@@ -81,7 +82,10 @@ class ScriptedFlowHost : public flow::FlowHost {
     }
     bool ending() const override { return ended; }
     void showNotice(const flow::StandingNotice& notice) override { notices.push_back(notice); }
-    void moved(const game::Step& step, bool) override { steps.push_back(step); }
+    void moved(const game::Step& step, bool raised) override {
+        steps.push_back(step);
+        gameOverRaised.push_back(raised);
+    }
     void newGameDealt() override { events.push_back("dealt"); }
     void started() override { ++starts; }
 
