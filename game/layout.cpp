@@ -7,7 +7,7 @@ std::vector<DrawnCard> layout(const Table& t) {
     if (t.FoundationCard == 0) {
         return drawn;
     }
-    drawn.reserve(static_cast<std::size_t>(kColumnCards + kStockSize + 1));
+    drawn.reserve(std::size_t{kColumnCards} + kStockSize + 1);
     for (int r = 1; r <= kRowCount; ++r) {
         for (int c = 1; c <= kColumnCount; ++c) {
             if (r <= t.Columns[c].Count) {
