@@ -23,7 +23,7 @@ class GameHost {
 };
 
 // What a press or a command led to. The rules have done their part; what
-// follows (recording the game, a box, a deal, the close) is the window's.
+// follows (recording the game, a box, a deal, the close) is the flow's.
 enum class Outcome {
     Nothing,      // nothing applied: the table is as it was
     Played,       // a column's bottom card went onto the foundation
