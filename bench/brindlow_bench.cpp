@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/table_motion.h"
-#include "app/table_widget.h"
+#include "app/table/table_motion.h"
+#include "app/table/table_widget.h"
 #include "cards/card_store.h"
 #include "cards/render/card_art.h"
 #include "game/game.h"

@@ -98,7 +98,7 @@ TEST(LayerTest, APlantedIncludeAgainstTheArrowsIsFound) {
     };
     const Plant plants[] = {
         {"records/r.cpp", "#include \"game/game.h\"", true},
-        {"records/r.cpp", "#include \"app/form1.h\"", true},
+        {"records/r.cpp", "#include \"app/window/form1.h\"", true},
         {"platform/p.h", "  #  include \"records/records.h\"", true},
         {"cards/c.h", "#include \"cards/render/card_art.h\"", true},
         {"game/g.cpp", "#include <QWidget>", true},

@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-#include "app/statistics_window.h"
+#include "app/dialogs/statistics_window.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/window_fixture.h"
 

@@ -1,6 +1,6 @@
 // What a move looks like on the table: which card travels from where to
 // where, what the table shows meanwhile, and that every motion ends.
-#include "app/table_motion.h"
+#include "app/table/table_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <vector>
 
-#include "app/table_fit.h"
-#include "app/window_settings.h"
+#include "app/table/table_fit.h"
+#include "app/window/window_settings.h"
 #include "cards/render/card_art.h"
 #include "tests/support/painted_card.h"
 #include "tests/support/window_fixture.h"

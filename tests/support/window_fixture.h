@@ -6,13 +6,13 @@
 #include <QTest>
 #include <memory>
 
-#include "app/form1.h"
-#include "app/hand_review.h"
-#include "app/hint_mark.h"
-#include "app/hint_search.h"
-#include "app/status_bar.h"
-#include "app/table_notices.h"
-#include "app/table_widget.h"
+#include "app/background/hand_review.h"
+#include "app/background/hint_search.h"
+#include "app/table/table_widget.h"
+#include "app/window/form1.h"
+#include "app/window/hint_mark.h"
+#include "app/window/status_bar.h"
+#include "app/window/table_notices.h"
 #include "cards/card_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/search_guard.h"
