@@ -7,7 +7,7 @@
 //
 // The text, one item a line, every item once and in this order:
 //   brindlow kept game 1
-//   player ALICE                the name, escaped (escapeName)
+//   player ALICE                the name, escaped (escapeName); no word when empty
 //   deal 4711                   the seed of the hand on the table
 //   play recorded               or: play practice
 //   hands-cleared 2             hands cleared since the game's first deal

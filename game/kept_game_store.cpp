@@ -145,8 +145,9 @@ bool KeptGameStore::save(const KeptGame& kept, std::string& reason) {
     target->name = fileNameFor(kept.player);
     struct stat st {};
     const int there = standing(*target, target->name, st);
-    if (there == 0 && !S_ISREG(st.st_mode)) {
-        reason = pathFor(kept.player) + ": not a regular file";
+    // A link, a FIFO or a device there is replaced, never written through.
+    if (there == 0 && S_ISDIR(st.st_mode)) {
+        reason = pathFor(kept.player) + ": a folder stands in its place";
         return false;
     }
     if (there != 0 && there != ENOENT) {

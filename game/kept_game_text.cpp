@@ -145,7 +145,8 @@ class Reader {
     explicit Reader(const Lines& lines) : lines_(lines) {}
 
     std::optional<std::string> readFacts(KeptGame& kept, KeptMoves& moves) {
-        const auto name = one(kPlayer);
+        // An empty name leaves the line with no word after the item's.
+        const auto name = words(kPlayer).empty() ? std::optional(std::string_view()) : one(kPlayer);
         const auto player = name ? unescapeName(*name) : std::nullopt;
         if (!player) {
             return fault(kPlayer);
@@ -271,7 +272,7 @@ std::string writeKeptGame(const KeptGame& kept) {
     const Table& t = kept.table;
     std::ostringstream out;
     out << kVersionLine << '\n';
-    out << "player " << escapeName(kept.player) << '\n';
+    out << "player" << (kept.player.empty() ? "" : " ") << escapeName(kept.player) << '\n';
     out << "deal " << kept.deal << '\n';
     out << "play " << (kept.practice ? "practice" : "recorded") << '\n';
     out << "hands-cleared " << kept.handsCleared << '\n';
