@@ -167,7 +167,7 @@ bool KeptGameStore::save(const KeptGame& kept, std::string& reason) {
 
 std::optional<KeptGame> KeptGameStore::take(const std::string& player, std::string* reason) {
     std::string why;
-    const auto nothing = [&](std::string because) -> std::optional<KeptGame> {
+    const auto nothing = [&](const std::string& because) -> std::optional<KeptGame> {
         if (reason != nullptr) {
             *reason = because.empty() ? because : pathFor(player) + ": " + because;
         }

@@ -110,7 +110,7 @@ TEST(KeptGameTextTest, ADamagedTextGivesNoGameAndSaysWhy) {
         };
     };
     const auto changeWords = [](const char* item,
-                                std::function<void(std::vector<std::string>&)> edit) {
+                                const std::function<void(std::vector<std::string>&)>& edit) {
         return [=](const std::string& t) {
             std::vector<std::string> w = wordsOf(t, item);
             edit(w);
