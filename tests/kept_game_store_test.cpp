@@ -275,6 +275,21 @@ TEST(KeptGameStoreTest, SaveReplacesALinkOrFifoAndRefusesAFolder) {
     EXPECT_TRUE(fs::is_directory(path));
 }
 
+TEST(KeptGameStoreTest, AFileWhereTheFolderBelongsStopsSavesAndGivesNoGame) {
+    TempDir home;
+    testing_support::writeAll(home / "brindlow", "not a folder");
+    KeptGameStore store(home / "brindlow");
+    std::string reason;
+    EXPECT_FALSE(store.save(keptFor("ALICE"), reason));
+    EXPECT_FALSE(reason.empty());
+    std::string why;
+    EXPECT_EQ(store.take("ALICE", &why), std::nullopt);
+    EXPECT_EQ(testing_support::readAll(home / "brindlow"), "not a folder");
+    KeptGameStore under(home / "brindlow/kept");
+    EXPECT_EQ(under.take("ALICE", &why), std::nullopt);
+    EXPECT_TRUE(under.discard("ALICE", why));
+}
+
 // Write calls that fail as a full disk does.
 class FullDisk : public platform::WriteOps {
   public:
