@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/kept_game.h"
 #include "game/kept_replay.h"
+#include "game/text_words.h"
 
 namespace game {
 
@@ -40,17 +41,6 @@ enum Item {
 constexpr std::array<std::string_view, kItemCount> kItemNames = {
     "player", "deal", "play", "hands-cleared", "dealt-score", "score",      "moves",
     "redo",   "undo", "deck", "columns",       "stock",       "foundation", "cards-left"};
-
-std::vector<std::string_view> wordsOf(std::string_view s) {
-    std::vector<std::string_view> words;
-    for (std::size_t at = s.find_first_not_of(kBlanks); at != std::string_view::npos;
-         at = s.find_first_not_of(kBlanks, at)) {
-        const std::size_t end = std::min(s.find_first_of(kBlanks, at), s.size());
-        words.push_back(s.substr(at, end - at));
-        at = end;
-    }
-    return words;
-}
 
 std::optional<std::int64_t> numberIn(std::string_view word, std::int64_t least, std::int64_t most) {
     std::int64_t n = 0;
@@ -126,7 +116,8 @@ std::optional<Lines> itemsIn(std::string_view text, std::string& reason) {
     }
     Lines items;
     for (int i = 0; i < kItemCount; ++i) {
-        std::vector<std::string_view> words = wordsOf(lines[static_cast<std::size_t>(i) + 1]);
+        std::vector<std::string_view> words =
+            wordsOf(lines[static_cast<std::size_t>(i) + 1], kBlanks);
         if (words.empty() || words[0] != kItemNames[static_cast<std::size_t>(i)]) {
             reason = "line " + std::to_string(i + 2) + " is not the " +
                      std::string(kItemNames[static_cast<std::size_t>(i)]) + " line";
