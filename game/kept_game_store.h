@@ -20,7 +20,8 @@ std::string keptGameFolder();
 // the player's name by escapeName (long names are cut and given a hash),
 // so no byte of a name reaches the path as a path character. Only a
 // regular file directly in the folder counts: a link, a FIFO or a device in
-// its place is never followed, read from or written through.
+// its place is never followed, read from or written through. Two programs
+// of one player may save at once: each copy is whole, the later stands.
 class KeptGameStore {
   public:
     // folder: where the files live, made (0700) at the first save when
@@ -28,12 +29,12 @@ class KeptGameStore {
     // store.
     explicit KeptGameStore(std::string folder, platform::WriteOps& ops = platform::realWriteOps());
 
-    // Stores kept as kept.player's game, replacing the one stored before,
-    // whole and at once (temporary file, flush, rename): a crash leaves the
-    // old copy or the new one. False, with the system's reason, when the
-    // folder or the file cannot be written, something that is not a regular
-    // file stands in the file's place, or kept is no game play could reach
-    // (keptGameProblem).
+    // Stores kept as kept.player's game, replacing the one stored before
+    // (or a link, FIFO or device in its place) whole and at once (temporary
+    // file, flush, rename): a crash leaves the old copy or the new one.
+    // False, with the system's reason, when the folder or the file cannot
+    // be written, a folder stands in the file's place, or kept is no game
+    // play could reach (keptGameProblem).
     bool save(const KeptGame& kept, std::string& reason);
 
     // The player's kept game, removed from the folder as it is read, so it
