@@ -211,6 +211,15 @@ TEST(KeptGameTest, NamesEscapeToOneWordAndBack) {
         EXPECT_EQ(game::escapeName(c.name), c.word);
         EXPECT_EQ(game::unescapeName(c.word), c.name);
     }
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string name = {'A', static_cast<char>(byte), 'Z'};
+        const std::string word = game::escapeName(name);
+        EXPECT_EQ(word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                         "0123456789-_%"),
+                  std::string::npos)
+            << byte;
+        EXPECT_EQ(game::unescapeName(word), name) << byte;
+    }
     for (const char* bad : {"%", "%4", "%41", "%e9", "%G0", "A B", "A/B", "A.B"}) {
         EXPECT_EQ(game::unescapeName(bad), std::nullopt) << bad;
     }
