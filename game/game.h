@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cards/card_component.h"
+#include "game/kept_game.h"
 #include "game/move.h"
 #include "game/random.h"
 #include "game/table.h"
@@ -109,6 +110,13 @@ class Game {
     // Lays the hand on the table out again as it was dealt, at the score it
     // was dealt with.
     void restartHand();
+    // Lays out a kept game (kept_game.h) in place of whatever is on the
+    // table: its hand dealt as it was, then its moves played and its undone
+    // ones undone, so every card, the score, Undo and Redo stand as they
+    // did. False, with nothing changed, when keptGameProblem finds fault
+    // with kept. The hand before it is not kept: it is read only when a
+    // hand is cleared, and that deal sets it anew.
+    bool resume(const KeptGame& kept);
 
     // True once a table has been dealt.
     bool dealt() const { return table_.FoundationCard != 0; }
