@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/history_panel.h"
 #include "app/name_text.h"
 #include "records/records.h"
 
@@ -22,6 +23,11 @@ constexpr int kMaxVisibleRows = 15;
 // A name longer than this is cut short in view; its tooltip holds it whole.
 constexpr int kMaxNameWidth = 320;
 constexpr int kRowPadding = 6;
+// The history below the list is never narrower than this, so its lines wrap
+// sensibly under a narrow list.
+constexpr int kMinHistoryWidth = 360;
+// A name item's name as stored, which the history is read by.
+constexpr int kStoredNameRole = Qt::UserRole + 1;
 
 QString nameText(const std::string& name) {
     return withoutControlCharacters(QString::fromStdString(name));
@@ -65,7 +71,8 @@ QTableWidgetItem* header(const QString& text, Qt::SortOrder firstOrder) {
 }  // namespace
 
 StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
-                                   const std::string& currentPlayer, QWidget* parent)
+                                   const std::string& currentPlayer, QWidget* parent,
+                                   history::HistoryReader* history)
     : QDialog(parent) {
     setObjectName("Statistics");
     setWindowTitle("Statistics");
@@ -104,6 +111,25 @@ StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     fitTable();
+    if (history != nullptr) {
+        history_ = new HistoryPanel(*history, this);
+        history_->setFixedWidth(std::max(table_->width(), kMinHistoryWidth));
+        layout->insertWidget(layout->indexOf(buttons), history_);
+        history_->showPlayer(currentPlayer);
+        connect(table_, &QTableWidget::itemSelectionChanged, this,
+                &StatisticsWindow::showSelectedPlayer);
+    }
+}
+
+void StatisticsWindow::showSelectedPlayer() {
+    const QList<QTableWidgetItem*> selected = table_->selectedItems();
+    for (const QTableWidgetItem* item : selected) {
+        if (item->column() == kPlayerColumn) {
+            const QByteArray name = item->data(kStoredNameRole).toByteArray();
+            history_->showPlayer(name.toStdString());
+            return;
+        }
+    }
 }
 
 QString StatisticsWindow::summaryText(const records::StoredPlayers& stored) {
@@ -134,6 +160,8 @@ void StatisticsWindow::fill(const records::PlayerList& list, const std::string& 
     for (const records::PlayerRecord& player : list.players) {
         auto* name = new NameItem(nameText(player.name));
         name->setToolTip(name->text());
+        name->setData(kStoredNameRole,
+                      QByteArray(player.name.data(), static_cast<qsizetype>(player.name.size())));
         QTableWidgetItem* cells[kColumns] = {
             name,
             new NumberItem(QString::number(player.games)),
