@@ -18,8 +18,9 @@ constexpr int kSqliteNotADatabase = 26;
 
 }  // namespace
 
-Connection::Connection(const QString& name, const std::string& path, bool readOnly, int busyMs)
-    : db_(QSqlDatabase::database(name, false)), path_(path), readOnly_(readOnly) {
+Connection::Connection(const QString& name, const std::string& path, Purpose purpose, bool readOnly,
+                       int busyMs)
+    : db_(QSqlDatabase::database(name, false)), path_(path), purpose_(purpose) {
     db_.setDatabaseName(QString::fromStdString(path));
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs);
     if (readOnly) {
@@ -76,7 +77,7 @@ Result Connection::failure(const QSqlError& error) const {
     if (numeric && (code == kSqliteNotADatabase || code == kSqliteCorrupt)) {
         return damagedResult(path_);
     }
-    return readOnly_ ? unreadableResult(words) : unwritableResult(words);
+    return purpose_ == Purpose::Read ? unreadableResult(words) : unwritableResult(words);
 }
 
 }  // namespace history

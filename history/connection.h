@@ -15,12 +15,16 @@ namespace history {
 // One open of the history's database on a named Qt SQL connection, closed
 // when the object goes. Failures come back as Results: SQLite's busy and
 // locked as Locked, "not a database" and corruption as Damaged, the rest as
-// Unwritable (or Unreadable for a read-only open) with SQLite's own words.
+// Unwritable (or Unreadable for a read) with SQLite's own words.
 class Connection {
   public:
+    enum class Purpose { Read, Write };
+
     // name: a connection added with QSqlDatabase::addDatabase; path: a file
-    // already vetted; busyMs: how long SQLite itself waits on a lock.
-    Connection(const QString& name, const std::string& path, bool readOnly, int busyMs);
+    // already vetted; readOnly: open it so; busyMs: how long SQLite itself
+    // waits on a lock.
+    Connection(const QString& name, const std::string& path, Purpose purpose, bool readOnly,
+               int busyMs);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -40,7 +44,7 @@ class Connection {
 
     QSqlDatabase db_;
     std::string path_;
-    bool readOnly_;
+    Purpose purpose_;
     Result opened_;
     qint64 lastInsertId_ = -1;
 };

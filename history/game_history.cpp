@@ -218,7 +218,9 @@ Result GameHistory::once(bool forWriting, const std::function<Result(Connection&
     if (!file.result.ok() || !file.exists) {
         return file.result;
     }
-    Connection db(name, file.path, !forWriting, static_cast<int>(kBusyStep.count()));
+    Connection db(name, file.path,
+                  forWriting ? Connection::Purpose::Write : Connection::Purpose::Read,
+                  !file.writable, static_cast<int>(kBusyStep.count()));
     Result result = db.opened();
     if (result.ok() && !stillSameFile(file)) {
         result = forWriting ? unwritableResult("It was replaced while being opened")

@@ -110,15 +110,13 @@ VettedFile vetFile(const std::string& path, bool forWriting) {
         return out;
     }
     out.exists = true;
-    if (forWriting) {
-        int refused = platform::writeRefusal(file, out.st);
-        // SQLite writes its journal beside the file.
-        if (refused == 0 && ::faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
-            refused = errno;
-        }
-        if (refused != 0) {
-            out.result = unwritableResult(systemReason(refused));
-        }
+    int refused = platform::writeRefusal(file, out.st);
+    if (refused == 0 && ::faccessat(folder, ".", W_OK, AT_EACCESS) != 0) {
+        refused = errno;
+    }
+    out.writable = refused == 0;
+    if (forWriting && refused != 0) {
+        out.result = unwritableResult(systemReason(refused));
     }
     return out;
 }

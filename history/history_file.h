@@ -24,11 +24,15 @@ struct VettedFile {
     bool exists = false;  // false (with Ok): nothing there yet, and nothing was made
     std::string path;     // what SQLite is to open: the walk's own folder and name
     struct stat st {};    // the file as vetted, when it exists
+    // The file and its folder (for SQLite's journal) may be written. A read
+    // of a writable file opens it for writing too, so SQLite can undo what a
+    // write that was cut short left in it.
+    bool writable = false;
 };
 
 // Vets path for a read, or for a write: a write makes the missing folders
 // (the last one private to the user, 0700) and an empty file (0600), and
-// also needs the file and its folder (for SQLite's journal) writable.
+// is refused unless the file is writable.
 VettedFile vetFile(const std::string& path, bool forWriting);
 
 // True when vetted.path still names the file that was vetted, so nothing

@@ -24,14 +24,21 @@ using testing_support::TempDir;
 
 const GameRecord kGame{"ANN", 1'798'000'000, 42, 250, 2, std::nullopt};
 
-// A real history holding games of player.
+// A real history holding games of player: the first made as the program
+// makes it, the rest copied in one transaction, which is quicker.
 void makeHistory(const std::string& path, int games, const std::string& player = "ANN") {
-    GameHistory kept(path);
     GameRecord game = kGame;
     game.player = player;
-    for (int i = 0; i < games; ++i) {
-        ASSERT_TRUE(kept.record(game).ok());
+    ASSERT_TRUE(GameHistory(path).record(game).ok());
+    RawSqlite raw(path);
+    ASSERT_EQ(raw.exec("BEGIN"), "");
+    for (int i = 1; i < games; ++i) {
+        ASSERT_EQ(raw.exec("INSERT INTO games (player, player_key, played_at, deal, score,"
+                           " hands_cleared) SELECT player, player_key, played_at, deal, score,"
+                           " hands_cleared FROM games WHERE id = 1"),
+                  "");
     }
+    ASSERT_EQ(raw.exec("COMMIT"), "");
 }
 
 // Everything in folder, name and bytes, so a test can see nothing changed.
@@ -205,3 +212,35 @@ TEST(HistoryFileTest, ALinkIsFollowedOnlyWhereTheStatisticsFileWouldFollowIt) {
 }
 
 }  // namespace
+
+// A window killed in the middle of a write leaves its journal behind; the
+// next read, even before any write, puts the file back as it was and shows
+// it, and the next write goes in.
+TEST(HistoryFileTest, AWriteCutShortIsUndoneByTheNextRead) {
+    TempDir dir;
+    const std::string live = dir / "live.sqlite";
+    makeHistory(live, 3);
+    const std::string copy = dir / "left";
+    std::filesystem::create_directory(copy);
+    {
+        RawSqlite writer(live);
+        ASSERT_EQ(writer.exec("BEGIN IMMEDIATE"), "");
+        ASSERT_EQ(writer.exec("DELETE FROM games"), "");
+        // Enough changed pages that the cache spills some into the file.
+        ASSERT_EQ(writer.exec("PRAGMA cache_size = 1"), "");
+        ASSERT_EQ(writer.exec("CREATE TABLE filler (x)"), "");
+        ASSERT_EQ(writer.exec("INSERT INTO filler VALUES (zeroblob(100000))"), "");
+        // The file and its journal as a killed window would leave them.
+        for (const char* name : {"live.sqlite", "live.sqlite-journal"}) {
+            std::filesystem::copy_file(dir / name, copy + "/" + name);
+        }
+        ASSERT_EQ(writer.exec("ROLLBACK"), "");
+    }
+    const std::string path = copy + "/live.sqlite";
+    GameHistory kept(path);
+    const history::PlayerHistory read = kept.read("ANN", 5);
+    ASSERT_TRUE(read.result.ok()) << read.result.reason;
+    EXPECT_EQ(read.games, 3);
+    ASSERT_TRUE(kept.record(kGame).ok());
+    EXPECT_EQ(kept.read("ANN", 5).games, 4);
+}
