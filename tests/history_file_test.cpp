@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "history/game_history.h"
@@ -178,6 +180,40 @@ TEST(HistoryFileTest, ALockHeldPastThePatienceIsReportedAndTheNextWriteGoesIn) {
     }
     ASSERT_TRUE(kept.record(kGame).ok());
     EXPECT_EQ(kept.read("ANN", 5).games, 2);
+}
+
+// Another window that keeps the file locked, but commits all the while, is
+// waited for however long it takes: only a lock under which nothing moves
+// is given up on.
+TEST(HistoryFileTest, AWriterThatKeepsMovingIsWaitedForPastThePatience) {
+    TempDir dir;
+    const std::string path = dir / "history.sqlite";
+    makeHistory(path, 1);
+    constexpr int kRounds = 100;
+    std::promise<void> holding;
+    std::thread other([&] {
+        RawSqlite raw(path);
+        EXPECT_EQ(raw.exec("BEGIN EXCLUSIVE"), "");
+        holding.set_value();
+        for (int round = 0; round < kRounds; ++round) {
+            // A slow writer's work, with the lock held throughout.
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            EXPECT_EQ(raw.exec("INSERT INTO games (player, player_key, played_at, deal, score,"
+                               " hands_cleared) VALUES (X'424F42', X'424F42', 0, 0, 0, 0)"),
+                      "");
+            EXPECT_EQ(raw.exec("COMMIT"), "");
+            EXPECT_EQ(raw.exec("BEGIN EXCLUSIVE"), "");
+        }
+        EXPECT_EQ(raw.exec("COMMIT"), "");
+    });
+    holding.get_future().wait();
+    // Well under the 2.5 s or more the other window holds the file.
+    GameHistory kept(path, GameHistory::Options{std::chrono::milliseconds(1000)});
+    const history::Result recorded = kept.record(kGame);
+    other.join();
+    EXPECT_TRUE(recorded.ok()) << recorded.reason;
+    EXPECT_EQ(kept.read("ANN", 5).games, 2);
+    EXPECT_EQ(kept.read("BOB", 5).games, kRounds);
 }
 
 // The statistics file's rule for links: a player's own link is followed, one
