@@ -30,7 +30,9 @@ class Connection;
 //   file moved away or replaced meanwhile is never written through a stale
 //   handle, and no lock is held between calls.
 // - The object belongs to the thread that made it (as Qt's SQL connections
-//   do), and must be destroyed there.
+//   do), and must be destroyed there. Calls run there too: a record takes
+//   a few milliseconds, mostly the disk's syncs; a read of ten thousand games
+//   about ten; a busy file adds its wait.
 class GameHistory : public HistoryReader, public HistoryWriter {
   public:
     struct Options {
