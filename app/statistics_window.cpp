@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,11 @@ namespace {
 
 // Past this many rows the list scrolls rather than the window growing.
 constexpr int kMaxVisibleRows = 15;
+// On a screen too short for that many (a large font, a scaled screen), the
+// list gives up rows down to this many so Close stays on the screen.
+constexpr int kMinVisibleRows = 3;
+// Room left for the window manager's title bar.
+constexpr int kTitleBarAllowance = 48;
 // A name longer than this is cut short in view; its tooltip holds it whole.
 constexpr int kMaxNameWidth = 320;
 constexpr int kRowPadding = 6;
@@ -110,7 +116,7 @@ StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
     layout->addWidget(table_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    fitTable();
+    fitTable(kMaxVisibleRows);
     if (history != nullptr) {
         history_ = new HistoryPanel(*history, this);
         history_->setFixedWidth(std::max(table_->width(), kMinHistoryWidth));
@@ -119,6 +125,20 @@ StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
         connect(table_, &QTableWidget::itemSelectionChanged, this,
                 &StatisticsWindow::showSelectedPlayer);
     }
+    fitToScreen();
+}
+
+void StatisticsWindow::fitToScreen() {
+    const int room = screen()->availableGeometry().height() - kTitleBarAllowance;
+    layout()->invalidate();
+    const int excess = layout()->totalSizeHint().height() - room;
+    const int rowHeight = table_->verticalHeader()->defaultSectionSize();
+    const int shown = std::clamp(table_->rowCount(), 1, kMaxVisibleRows);
+    if (excess <= 0 || shown <= kMinVisibleRows) {
+        return;
+    }
+    const int drop = (excess + rowHeight - 1) / rowHeight;
+    fitTable(std::max(kMinVisibleRows, shown - drop));
 }
 
 void StatisticsWindow::showSelectedPlayer() {
@@ -190,18 +210,18 @@ void StatisticsWindow::fill(const records::PlayerList& list, const std::string& 
     table_->setSortingEnabled(true);
 }
 
-void StatisticsWindow::fitTable() {
+void StatisticsWindow::fitTable(int maxRows) {
     table_->resizeColumnsToContents();
     table_->setColumnWidth(kPlayerColumn,
                            std::min(table_->columnWidth(kPlayerColumn), kMaxNameWidth));
     const int rows = table_->rowCount();
     const int frame = 2 * table_->frameWidth();
     int width = table_->horizontalHeader()->length() + frame;
-    if (rows > kMaxVisibleRows) {
+    if (rows > maxRows) {
         width += table_->verticalScrollBar()->sizeHint().width();
     }
     // An empty list keeps the room of one row, so it reads as a list.
-    const int shown = std::clamp(rows, 1, kMaxVisibleRows);
+    const int shown = std::clamp(rows, 1, maxRows);
     const int rowHeight = table_->verticalHeader()->defaultSectionSize();
     const int height = table_->horizontalHeader()->sizeHint().height() + shown * rowHeight + frame;
     table_->setFixedSize(width, height);

@@ -32,8 +32,10 @@ class StatisticsWindow : public QDialog {
     // The line above the list.
     static QString summaryText(const records::StoredPlayers& stored);
     void fill(const records::PlayerList& list, const std::string& currentPlayer);
-    // Every row and column in view, up to a screenful of rows.
-    void fitTable();
+    // Every column in view, and every row up to maxRows.
+    void fitTable(int maxRows);
+    // Fewer rows in view where the whole window would not fit the screen.
+    void fitToScreen();
     // The history of the player in the selected row.
     void showSelectedPlayer();
 

@@ -461,6 +461,39 @@ TEST(StatisticsHistoryTest, WithoutAHistoryTheWindowHasNoPartForIt) {
     EXPECT_EQ(window.findChild<QWidget*>("ScoreChart"), nullptr);
 }
 
+// A large font (or a scaled screen) would make the list and the history
+// taller than the screen: the list gives up rows, and Close stays in reach.
+TEST(StatisticsHistoryTest, OnAShortScreenTheListScrollsSoTheWindowFits) {
+    testing_support::TempDir dir;
+    history::GameHistory kept(dir / "history.sqlite");
+    ASSERT_TRUE(kept.record({"P1", middayOf(2027, 1, 2), 5, 120, 2, std::nullopt}).ok());
+    records::StoredPlayers stored;
+    for (int i = 0; i < 40; ++i) {
+        stored.list.players.push_back({"P" + std::to_string(i), 1, 1, "1", false});
+    }
+    const QFont usual = QApplication::font();
+    for (const int pixels : {12, 30}) {
+        SCOPED_TRACE(pixels);
+        QFont large = usual;
+        large.setPixelSize(pixels);
+        QApplication::setFont(large);
+        StatisticsWindow window(stored, "P1", nullptr, &kept);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QTableWidget& table = *window.findChild<QTableWidget*>("StatisticsTable");
+        const int inView = table.viewport()->height() / table.rowHeight(0);
+        EXPECT_GE(inView, 3);
+        EXPECT_LE(inView, 15);
+        EXPECT_TRUE(table.verticalScrollBar()->isVisible());
+        EXPECT_LE(window.frameGeometry().height(), window.screen()->availableGeometry().height());
+        // The small font has room for the whole fifteen.
+        if (pixels == 12) {
+            EXPECT_EQ(inView, 15);
+        }
+    }
+    QApplication::setFont(usual);
+}
+
 TEST(StatisticsHistoryTest, TheChartDrawsEachScoreFromTheZeroLine) {
     app::ScoreChart chart(nullptr);
     chart.resize(200, chart.height());
