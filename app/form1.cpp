@@ -37,7 +37,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     installTableAccessibility();
     auto* client = new QWidget(this);
     client->setObjectName("Client");
-    table_ = new TableWidget(client);
+    table_ = new TableWidget(deps_.executor, client);
     table_->setAccessibleDescription(
         "Click a column to play its bottom card onto the foundation; click the stock to turn "
         "its next card.");

@@ -33,7 +33,7 @@ QRect TableWidget::textArea() {
     return kTextArea;
 }
 
-TableWidget::TableWidget(QWidget* parent) : QWidget(parent) {
+TableWidget::TableWidget(platform::Executor& pool, QWidget* parent) : QWidget(parent), pool_(pool) {
     setObjectName("Table");
     // Never smaller than the table at its own size; larger, it scales.
     setMinimumSize(kTableSize);
@@ -71,7 +71,7 @@ qreal TableWidget::artRatio() const {
 cards::CardArt& TableWidget::art(qreal ratio) {
     if (!art_ || art_->devicePixelRatio() != ratio) {
         art_ = std::make_unique<cards::CardArt>(ratio);
-        art_->drawInBackground();
+        art_->drawInBackground(pool_);
     }
     return *art_;
 }

@@ -12,6 +12,7 @@
 #include "app/table_motion.h"
 
 #include "cards/card_canvas.h"
+#include "platform/executor.h"
 
 class QPainter;
 class QTimer;
@@ -34,7 +35,8 @@ inline constexpr int kTableHeight = kClientHeight - kStatusBarHeight;
 // table pixels, and a press on the green around the table goes nowhere.
 class TableWidget : public QWidget, public cards::CardCanvas {
   public:
-    explicit TableWidget(QWidget* parent = nullptr);
+    // The cards are drawn on pool, which must outlive the table.
+    explicit TableWidget(platform::Executor& pool, QWidget* parent = nullptr);
     ~TableWidget() override;
 
     std::function<void()> onPaint;
@@ -118,6 +120,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     void nextFrame();
     void paintMovers(QPainter& p);
 
+    platform::Executor& pool_;
     std::unique_ptr<cards::CardArt> art_;
     QPainter* painter_ = nullptr;
     qreal paintRatio_ = 1.0;

@@ -101,7 +101,9 @@ struct PaintedTable {
         now = at;
     }
 
-    app::TableWidget table;
+    // Outlives the table that draws its cards on it.
+    platform::Executor pool{2};
+    app::TableWidget table{pool};
     cards::CardStore store;
     QuietHost host;
     game::Game game;

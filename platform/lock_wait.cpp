@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/file_store.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 

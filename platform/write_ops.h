@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -44,5 +45,10 @@ class WriteOps {
 
 // The real calls. Stateless, so one instance serves every file.
 WriteOps& realWriteOps();
+
+// Writes all of bytes to fd through ops, going on after short writes and
+// EINTR. False with errno set on failure; a write that takes nothing counts
+// as a full disk (ENOSPC).
+bool writeAll(int fd, std::string_view bytes, WriteOps& ops);
 
 }  // namespace platform

@@ -31,7 +31,7 @@ std::string layerOf(const std::string& path) {
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"platform", {}},
     {"cards", {}},
-    {"cards/render", {"cards"}},
+    {"cards/render", {"cards", "platform"}},
     {"game", {"cards", "platform"}},
     {"records", {"platform"}},
     {"history", {"platform"}},

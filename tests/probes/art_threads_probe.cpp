@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "cards/card_identity.h"
 #include "cards/render/card_art.h"
+#include "platform/executor.h"
 
 namespace {
 
@@ -43,8 +45,11 @@ int main(int argc, char** argv) {
     const int helpers = argc > 2 ? std::atoi(argv[2]) : 2;
     QApplication app(argc, argv);
 
+    // As in the program: the pool is made once the application is, and
+    // outlives the art.
+    platform::Executor pool(static_cast<unsigned>(std::max(helpers, 0)) + 1);
     cards::CardArt threaded(ratio);
-    threaded.drawInBackground();
+    threaded.drawInBackground(pool);
     threaded.useMoreThreads(helpers);
     // Taken in pack order on this thread too, so it draws what no worker has
     // claimed yet, as the first deal does.
