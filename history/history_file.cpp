@@ -7,17 +7,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
 
 #include "history/results.h"
+#include "platform/file_write.h"
+#include "platform/system_reason.h"
 
 namespace history {
 
 namespace {
 
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
+using platform::systemReason;
 
 Result refusal(bool forWriting, const std::string& why) {
     return forWriting ? unwritableResult(why) : unreadableResult(why);

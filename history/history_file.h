@@ -5,7 +5,7 @@
 #include <string>
 
 #include "history/history_reader.h"
-#include "platform/file_store.h"
+#include "platform/path_walk.h"
 
 namespace history {
 
