@@ -34,8 +34,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"cards/render", {"cards", "platform"}},
     {"game", {"cards", "platform"}},
     {"records", {"platform"}},
-    {"flow", {"game", "records", "cards", "platform"}},
-    {"app", {"cards", "cards/render", "game", "records", "flow", "platform"}},
+    {"history", {"platform"}},
+    {"flow", {"game", "records", "cards", "platform", "history"}},
+    {"app", {"cards", "cards/render", "game", "records", "flow", "platform", "history"}},
 };
 // Layers that build without Qt.
 const std::set<std::string> kWithoutQt = {"platform", "cards", "game", "records", "flow"};
@@ -99,6 +100,8 @@ TEST(LayerTest, APlantedIncludeAgainstTheArrowsIsFound) {
         {"records/r.cpp", "#include \"platform/ini_file.h\"", false},
         {"cards/render/a.cpp", "#include <QPainter>", false},
         {"app/f.cpp", "#include \"records/records.h\"", false},
+        {"history/h.cpp", "#include \"game/table.h\"", true},
+        {"history/h.cpp", "#include \"platform/file_store.h\"", false},
     };
     for (const Plant& plant : plants) {
         SCOPED_TRACE(std::string(plant.file) + " " + plant.line);
