@@ -34,8 +34,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"cards/render", {"cards", "platform"}},
     {"game", {"cards", "platform"}},
     {"records", {"platform"}},
-    {"flow", {"game", "records", "cards", "platform"}},
-    {"app", {"cards", "cards/render", "game", "records", "flow", "platform"}},
+    {"history", {"platform"}},
+    {"flow", {"game", "records", "cards", "platform", "history"}},
+    {"app", {"cards", "cards/render", "game", "records", "flow", "platform", "history"}},
 };
 // Headers a layer may not include although their layer is allowed: the
 // rules are handed their seeds, so what time it is stays the flow's.
@@ -110,6 +111,8 @@ TEST(LayerTest, APlantedIncludeAgainstTheArrowsIsFound) {
         {"game/g.h", "#include \"platform/clock.h\"", true},
         {"game/g.cpp", "#include \"platform/executor.h\"", false},
         {"flow/f.cpp", "#include \"platform/clock.h\"", false},
+        {"history/h.cpp", "#include \"game/table.h\"", true},
+        {"history/h.cpp", "#include \"platform/file_store.h\"", false},
     };
     for (const Plant& plant : plants) {
         SCOPED_TRACE(std::string(plant.file) + " " + plant.line);

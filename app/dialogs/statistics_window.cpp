@@ -5,11 +5,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/dialogs/history_panel.h"
 #include "app/window/name_text.h"
 #include "records/records.h"
 
@@ -19,9 +21,19 @@ namespace {
 
 // Past this many rows the list scrolls rather than the window growing.
 constexpr int kMaxVisibleRows = 15;
+// On a screen too short for that many (a large font, a scaled screen), the
+// list gives up rows down to this many so Close stays on the screen.
+constexpr int kMinVisibleRows = 3;
+// Room left for the window manager's title bar.
+constexpr int kTitleBarAllowance = 48;
 // A name longer than this is cut short in view; its tooltip holds it whole.
 constexpr int kMaxNameWidth = 320;
 constexpr int kRowPadding = 6;
+// The history below the list is never narrower than this, so its lines wrap
+// sensibly under a narrow list.
+constexpr int kMinHistoryWidth = 360;
+// A name item's name as stored, which the history is read by.
+constexpr int kStoredNameRole = Qt::UserRole + 1;
 
 QString nameText(const std::string& name) {
     return withoutControlCharacters(QString::fromStdString(name));
@@ -65,7 +77,8 @@ QTableWidgetItem* header(const QString& text, Qt::SortOrder firstOrder) {
 }  // namespace
 
 StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
-                                   const std::string& currentPlayer, QWidget* parent)
+                                   const std::string& currentPlayer, QWidget* parent,
+                                   history::HistoryReader* history)
     : QDialog(parent) {
     setObjectName("Statistics");
     setWindowTitle("Statistics");
@@ -103,7 +116,40 @@ StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
     layout->addWidget(table_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    fitTable();
+    fitTable(kMaxVisibleRows);
+    if (history != nullptr) {
+        history_ = new HistoryPanel(*history, this);
+        history_->setFixedWidth(std::max(table_->width(), kMinHistoryWidth));
+        layout->insertWidget(layout->indexOf(buttons), history_);
+        history_->showPlayer(currentPlayer);
+        connect(table_, &QTableWidget::itemSelectionChanged, this,
+                &StatisticsWindow::showSelectedPlayer);
+    }
+    fitToScreen();
+}
+
+void StatisticsWindow::fitToScreen() {
+    const int room = screen()->availableGeometry().height() - kTitleBarAllowance;
+    layout()->invalidate();
+    const int excess = layout()->totalSizeHint().height() - room;
+    const int rowHeight = table_->verticalHeader()->defaultSectionSize();
+    const int shown = std::clamp(table_->rowCount(), 1, kMaxVisibleRows);
+    if (excess <= 0 || shown <= kMinVisibleRows) {
+        return;
+    }
+    const int drop = (excess + rowHeight - 1) / rowHeight;
+    fitTable(std::max(kMinVisibleRows, shown - drop));
+}
+
+void StatisticsWindow::showSelectedPlayer() {
+    const QList<QTableWidgetItem*> selected = table_->selectedItems();
+    for (const QTableWidgetItem* item : selected) {
+        if (item->column() == kPlayerColumn) {
+            const QByteArray name = item->data(kStoredNameRole).toByteArray();
+            history_->showPlayer(name.toStdString());
+            return;
+        }
+    }
 }
 
 QString StatisticsWindow::summaryText(const records::StoredPlayers& stored) {
@@ -134,6 +180,8 @@ void StatisticsWindow::fill(const records::PlayerList& list, const std::string& 
     for (const records::PlayerRecord& player : list.players) {
         auto* name = new NameItem(nameText(player.name));
         name->setToolTip(name->text());
+        name->setData(kStoredNameRole,
+                      QByteArray(player.name.data(), static_cast<qsizetype>(player.name.size())));
         QTableWidgetItem* cells[kColumns] = {
             name,
             new NumberItem(QString::number(player.games)),
@@ -162,18 +210,18 @@ void StatisticsWindow::fill(const records::PlayerList& list, const std::string& 
     table_->setSortingEnabled(true);
 }
 
-void StatisticsWindow::fitTable() {
+void StatisticsWindow::fitTable(int maxRows) {
     table_->resizeColumnsToContents();
     table_->setColumnWidth(kPlayerColumn,
                            std::min(table_->columnWidth(kPlayerColumn), kMaxNameWidth));
     const int rows = table_->rowCount();
     const int frame = 2 * table_->frameWidth();
     int width = table_->horizontalHeader()->length() + frame;
-    if (rows > kMaxVisibleRows) {
+    if (rows > maxRows) {
         width += table_->verticalScrollBar()->sizeHint().width();
     }
     // An empty list keeps the room of one row, so it reads as a list.
-    const int shown = std::clamp(rows, 1, kMaxVisibleRows);
+    const int shown = std::clamp(rows, 1, maxRows);
     const int rowHeight = table_->verticalHeader()->defaultSectionSize();
     const int height = table_->horizontalHeader()->sizeHint().height() + shown * rowHeight + frame;
     table_->setFixedSize(width, height);

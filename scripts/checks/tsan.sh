@@ -27,7 +27,7 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" || ! -d "${XDG_RUNTIME_DIR:-}" ]]; then
 fi
 
 targets=(card_art_test art_threads_probe executor_test hint_test fair_hint_test hand_review_test
-         signal_test)
+         signal_test game_history_test history_file_test)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DBRINDLOW_BUILD_BENCH=OFF \
@@ -54,7 +54,8 @@ run() {
         status=1
     fi
 }
-for test in card_art_test executor_test hint_test fair_hint_test hand_review_test signal_test; do
+for test in card_art_test executor_test hint_test fair_hint_test hand_review_test signal_test \
+    game_history_test history_file_test; do
     run "$test" "$build/tests/$test" --gtest_brief=1
 done
 # Fresh processes, where the pack is drawn with nothing warmed up yet.
