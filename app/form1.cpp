@@ -46,7 +46,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     buildMenu();
 
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, deps_.clock);
-    saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
+    saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, deps_.executor, this);
     records_ = std::make_unique<records::Records>(*this, deps_.statisticsPath, *saveWait_);
     flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this);
     table_->onPaint = [this] { FormPaint(); };
