@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class Executor;
+
 // The system calls by which a save changes a file: create the temporary
 // beside it, write it, make it durable, rename it into place; and the open
 // with which every read of the file starts. Names are taken in a folder
@@ -41,6 +43,11 @@ class WriteOps {
     virtual std::chrono::steady_clock::time_point waitsEndBy() const {
         return std::chrono::steady_clock::time_point::max();
     }
+    // The pool on which a waiting save's blocking request for the lock runs,
+    // so the lock is handed on the moment it is free; it must outlive the
+    // save. None in this base: a save then asks for the lock again at each
+    // short look, and may be passed over by a waiter that asks between them.
+    virtual Executor* lockWaits() { return nullptr; }
 };
 
 // The real calls. Stateless, so one instance serves every file.

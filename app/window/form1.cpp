@@ -73,7 +73,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     sizer_->restore();
 
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, flow::clockSeeds(deps_.clock));
-    saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, this);
+    saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, deps_.executor, this);
     records_ = std::make_unique<records::Records>(*status_, deps_.statisticsPath, *saveWait_);
     flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this);
     answers_ = std::make_unique<DialogAnswers>(deps_.dialogs, *this, *table_);

@@ -26,8 +26,8 @@ bool readableNow(int fd) {
 
 }  // namespace
 
-SaveWait::SaveWait(platform::WriteOps& inner, QObject* context)
-    : inner_(inner), context_(context) {}
+SaveWait::SaveWait(platform::WriteOps& inner, platform::Executor& pool, QObject* context)
+    : inner_(inner), pool_(pool), context_(context) {}
 
 bool SaveWait::waitReadable(int fd, std::chrono::steady_clock::time_point deadline) {
     deadline = std::min(deadline, endBy_);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/executor.h"
 #include "platform/write_ops.h"
 
 class QEventLoop;
@@ -19,8 +20,9 @@ namespace app {
 // the GUI thread only.
 class SaveWait : public platform::WriteOps {
   public:
-    // context: the object the calls after a wait are queued on.
-    SaveWait(platform::WriteOps& inner, QObject* context);
+    // context: the object the calls after a wait are queued on; pool: where
+    // the blocking request for the lock runs, which must outlive this.
+    SaveWait(platform::WriteOps& inner, platform::Executor& pool, QObject* context);
 
     int create(int dir, const std::string& name, mode_t mode) override {
         return inner_.create(dir, name, mode);
@@ -37,6 +39,7 @@ class SaveWait : public platform::WriteOps {
     }
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override;
     std::chrono::steady_clock::time_point waitsEndBy() const override { return endBy_; }
+    platform::Executor* lockWaits() override { return &pool_; }
 
     // True while a save waits: nothing that saves may start then.
     bool waiting() const { return loop_ != nullptr; }
@@ -48,6 +51,7 @@ class SaveWait : public platform::WriteOps {
 
   private:
     platform::WriteOps& inner_;
+    platform::Executor& pool_;
     QObject* context_;
     QEventLoop* loop_ = nullptr;
     QTimer* timer_ = nullptr;

@@ -29,8 +29,8 @@ class CardArt {
 
     explicit CardArt(qreal devicePixelRatio = 1.0);
     // Stops the drawing, dropping what is not drawn yet: returns once no task
-    // of this art draws any more (each ends its card first, a millisecond or
-    // so); its tasks still waiting on the pool do nothing when they start.
+    // of this art draws any more (each ends the card it is on first); its
+    // tasks still waiting on the pool do nothing when they start.
     ~CardArt();
     CardArt(const CardArt&) = delete;
     CardArt& operator=(const CardArt&) = delete;

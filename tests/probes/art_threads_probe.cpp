@@ -1,4 +1,4 @@
-// Draws the whole pack on the art's worker threads with helpers, as a deal
+// Draws the whole pack on a pool with helpers, as a deal
 // right after the start does, then every face and back again on this thread
 // alone, and names every card whose two drawings differ. Meant to be run as
 // many fresh processes: a race on state that the first drawing fills in
