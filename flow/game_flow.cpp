@@ -46,7 +46,12 @@ SignInOutcome GameFlow::askName(const std::function<void(const std::string&)>& e
 }
 
 game::Step GameFlow::play(game::Move move) {
+    // A cleared hand deals the next one within the move.
+    const std::uint32_t deal = game_.lastSeed();
     const game::Step step = game_.apply(move);
+    if (step.outcome == game::Outcome::HandCleared) {
+        lastFinished_ = deal;
+    }
     // Any move takes a cleared hand's notice away; a game that is over says
     // so until a move (an undo) takes it back. A click on the stock of a game
     // that is over ends it, and the notice stays behind the boxes that follow.
@@ -129,7 +134,8 @@ bool GameFlow::leaveRecordedPlay() {
     if (practice_) {
         return true;
     }
-    if (host_.ask("Abort current game?") != Answer::Yes) {
+    if (host_.ask("Record the game on the table, with its score of " +
+                  std::to_string(game_.table().Score) + ", and start practice?") != Answer::Yes) {
         return false;
     }
     recordGame(false);
@@ -156,6 +162,7 @@ void GameFlow::endBlockedGame() {
 }
 
 void GameFlow::recordGame(bool atWindow) {
+    lastFinished_ = game_.lastSeed();
     if (practice_) {
         return;
     }

@@ -105,11 +105,17 @@ class GameFlow {
     // when one is given; else the next seed's.
     void firstDeal(std::optional<std::uint32_t> deal);
     // Select Deal... with a deal number below game::kDealCount, and Restart
-    // Deal. From recorded play each first asks "Abort current game?" and on
-    // Yes records that game, as Game/New does.
+    // Deal. From recorded play each first asks whether to record the game on
+    // the table with its score, and on Yes records it, as Game/New does.
     void selectDeal(std::uint32_t deal);
     void restartDeal();
     bool practice() const { return practice_; }
+    // A recorded deal's number would let a solver play it, so it is shown
+    // only once nothing of it is left to play: in practice at once, else when
+    // its game is over.
+    bool dealNumberShown() const { return practice_ || notice_.kind == Notice::GameOver; }
+    // The deal whose hand or game ended last, none before the first end.
+    std::optional<std::uint32_t> lastFinishedDeal() const { return lastFinished_; }
 
     const StandingNotice& notice() const { return notice_; }
     // A cleared hand's notice goes at the next command or when its time is
@@ -149,6 +155,7 @@ class GameFlow {
     FlowHost& host_;
     bool practice_ = false;
     StandingNotice notice_;
+    std::optional<std::uint32_t> lastFinished_;
     int closeRuns_ = 0;
 };
 

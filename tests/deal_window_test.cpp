@@ -34,12 +34,49 @@ QString dealLabel(const WindowFixture& w) {
     return w.label("DealLabel")->text();
 }
 
-TEST(DealWindowTest, TheDealOnTheTableIsShownWithoutMovingAnything) {
-    WindowFixture w;
-    // 00:00:00.000 deals deal 0.
-    EXPECT_EQ(dealLabel(w), "Deal 0");
+// Greedy play, by presses, until the game is over; the number must stay
+// hidden on the way there.
+bool playToGameOver(WindowFixture& w) {
+    for (int step = 0; step < 500; ++step) {
+        if (w.flow().notice().kind == flow::Notice::GameOver) {
+            return true;
+        }
+        EXPECT_EQ(dealLabel(w), "") << "step " << step;
+        if (const int column = w.playableColumn(); column != 0) {
+            w.click(game::columnX(column) + 20, 120);
+        } else {
+            w.click(100, 250);
+        }
+    }
+    return false;
+}
+
+TEST(DealWindowTest, ARecordedDealsNumberShowsOnlyOnceItsGameIsOverAndMovesNothing) {
+    WindowFixture w(false);
+    // 00:00:00.027 deals deal 27.
+    w.dealTime.millisecond = 27;
+    w.open();
+    w.waitForStart();
+    ASSERT_EQ(w.game().lastSeed(), 27u);
+    EXPECT_EQ(dealLabel(w), "");
+    ASSERT_TRUE(playToGameOver(w));
+    const QString over = QString("Deal %1").arg(w.game().lastSeed());
+    EXPECT_EQ(dealLabel(w), over);
+    EXPECT_TRUE(w.tableWidget()->noticeText().startsWith(over + " is over"));
     EXPECT_EQ(w.form->size(), QSize(542, 351));
     EXPECT_EQ(w.child<QWidget>("Client")->geometry().y(), 19);
+
+    // The game ends behind "Deal Again?", the number still shown; the new
+    // recorded deal hides its own, and Select Deal offers the one finished.
+    w.dialogs.boxAnswers = {app::DialogResult::Yes};
+    w.click(game::kFoundationX + 20, game::kFoundationY + 20);
+    ASSERT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Deal Again?");
+    EXPECT_EQ(w.records().GamesPlayed(), 1);
+    EXPECT_EQ(dealLabel(w), "");
+    w.dialogs.deals = {std::nullopt};
+    w.action("SelectDeal1")->trigger();
+    ASSERT_EQ(w.dialogs.ofKind("SelectDeal").size(), 1u);
+    EXPECT_EQ(w.dialogs.ofKind("SelectDeal").back().value, over.mid(5).toStdString());
 }
 
 TEST(DealWindowTest, DealOptionOpensThatDealAsPracticeAndNewReturnsToRecordedPlay) {
@@ -55,27 +92,40 @@ TEST(DealWindowTest, DealOptionOpensThatDealAsPracticeAndNewReturnsToRecordedPla
     EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Abort current game?");
     EXPECT_EQ(w.records().GamesPlayed(), 0);
     EXPECT_FALSE(w.flow().practice());
-    EXPECT_EQ(dealLabel(w), "Deal 0");
+    // Recorded play again: the new deal's number stays hidden.
+    EXPECT_EQ(dealLabel(w), "");
 }
 
 TEST(DealWindowTest, SelectDealGivesUpTheRecordedGameThenRestartLaysTheHandOutAgain) {
-    WindowFixture w;
+    WindowFixture w(false);
+    // 00:00:00.501 deals deal 501, where a column card plays.
+    w.dealTime.millisecond = 501;
+    w.open();
+    w.waitForStart();
     const int column = w.playableColumn();
     ASSERT_NE(column, 0);
     w.action(("Column" + std::to_string(column)).c_str())->trigger();
+    const std::int32_t score = w.game().table().Score;
+    ASSERT_GT(score, 0);
 
     // Cancel changes nothing; a number asks first, then deals it.
     w.dialogs.deals = {std::nullopt, 1234};
     w.action("SelectDeal1")->trigger();
     EXPECT_TRUE(w.dialogs.ofKind("MessageDlgPos").empty());
-    EXPECT_EQ(dealLabel(w), "Deal 0");
+    EXPECT_EQ(dealLabel(w), "");
     w.action("SelectDeal1")->trigger();
     const auto asked = w.dialogs.ofKind("SelectDeal");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked.back().text, "86399999");  // the last deal
-    EXPECT_EQ(asked.back().value, "0");        // offered: the deal on the table
-    EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Abort current game?");
+    // No deal is finished yet, and the recorded one on the table stays
+    // hidden.
+    EXPECT_EQ(asked.front().value, "0");
+    EXPECT_EQ(asked.back().value, "0");
+    EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text,
+              "Record the game on the table, with its score of " + std::to_string(score) +
+                  ", and start practice?");
     EXPECT_EQ(w.records().GamesPlayed(), 1);
+    EXPECT_EQ(w.records().TotalScore(), score);
     EXPECT_TRUE(showsDeal(w.game().table(), 1234));
     EXPECT_EQ(dealLabel(w), "Practice: Deal 1234");
     EXPECT_EQ(w.tableWidget()->lastAnnouncement(),
@@ -91,6 +141,12 @@ TEST(DealWindowTest, SelectDealGivesUpTheRecordedGameThenRestartLaysTheHandOutAg
     EXPECT_EQ(w.game().table().HistoryTop, 1);
     EXPECT_FALSE(w.action("Undo1")->isEnabled());
     EXPECT_EQ(w.records().GamesPlayed(), 1);
+
+    // The deal given up is the one finished last, and Select Deal offers it.
+    w.dialogs.deals = {std::nullopt};
+    w.action("SelectDeal1")->trigger();
+    EXPECT_EQ(w.dialogs.ofKind("SelectDeal").back().value, "501");
+    EXPECT_EQ(dealLabel(w), "Practice: Deal 1234");
 }
 
 // The real box: OK stays greyed until the entry is a deal number.

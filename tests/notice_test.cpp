@@ -86,20 +86,24 @@ TEST_P(BlockedNoticeTest, SaysTheGameIsOverThenWhatTheDealAllowedAndTheClickEnds
 
     const int score = w.table().Score;
     EXPECT_EQ(heading(w), "Game over: score " + QString::number(score));
-    EXPECT_TRUE(text(w).startsWith(
-        "No card plays and the stock is empty. Click the stock to end the game."));
+    // The stock is gone: the notice points at the foundation card, and the
+    // deal's number is shown now that nothing of it is left to play.
+    EXPECT_TRUE(text(w).startsWith(QString("Deal %1 is over: no card plays and the stock is "
+                                           "empty. Click the foundation card to end the game.")
+                                       .arg(GetParam().dealMs)))
+        << text(w).toStdString();
     EXPECT_TRUE(heard(w).contains("Game over: score " + QString::number(score)));
     ASSERT_TRUE(reviewShown(w));
     EXPECT_TRUE(text(w).endsWith(QString("\n") + GetParam().review)) << text(w).toStdString();
     EXPECT_EQ(heard(w), GetParam().review);
     expectClearOfTheCards(w);
 
-    // A column that does not play changes nothing; the stock ends the game
-    // as it always has: recorded, then the box, then a new deal.
+    // A column that does not play changes nothing; the foundation card the
+    // notice names ends the game: recorded, then the box, then a new deal.
     w.click(game::columnX(1) + 20, 120);
     EXPECT_EQ(heading(w), "Game over: score " + QString::number(score));
     w.dialogs.boxAnswers = {app::DialogResult::Yes};
-    w.click(100, 250);
+    w.click(game::kFoundationX + 20, game::kFoundationY + 20);
     EXPECT_EQ(w.records().GamesPlayed(), 1);
     EXPECT_FALSE(w.dialogs.ofKind("MessageDlgPos").empty());
     EXPECT_EQ(w.dialogs.ofKind("MessageDlgPos").back().text, "Deal Again?");

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/dialogs/help_popup.h"
@@ -209,7 +210,11 @@ void TForm1::newGameDealt() {
 }
 
 void TForm1::showDeal() {
-    menus_->showDeal(game_->dealt(), game_->lastSeed(), flow_->practice());
+    std::optional<std::uint32_t> shown;
+    if (game_->dealt() && flow_->dealNumberShown()) {
+        shown = game_->lastSeed();
+    }
+    menus_->showDeal(shown, flow_->practice());
 }
 
 void TForm1::Exit1Click() {
@@ -263,7 +268,10 @@ void TForm1::Statistics1Click() {
 void TForm1::SelectDeal1Click() {
     hint_->forget();
     guarded([&] {
-        std::uint32_t deal = game_->lastSeed();
+        // Never the recorded deal on the table: its number stays hidden
+        // until its game is over.
+        std::uint32_t deal = flow_->lastFinishedDeal().value_or(
+            flow_->practice() && game_->dealt() ? game_->lastSeed() : 0);
         if (deps_.dialogs.SelectDeal(game::kDealCount - 1, deal)) {
             flow_->selectDeal(deal);
         }

@@ -12,8 +12,14 @@ namespace {
 // How long a cleared hand's notice stays when no press takes it away.
 constexpr int kClearedNoticeMs = 5000;
 
-const QString kBlockedText =
-    QStringLiteral("No card plays and the stock is empty. Click the stock to end the game.");
+// With the stock gone, the foundation card is what is left to click in the
+// stock's zone. The deal is over, so its number spoils nothing now.
+QString blockedText(std::uint32_t deal) {
+    return QStringLiteral(
+               "Deal %1 is over: no card plays and the stock is empty. Click the "
+               "foundation card to end the game.")
+        .arg(deal);
+}
 
 QString stockCards(int n) {
     if (n == 0) {
@@ -79,7 +85,8 @@ void TableNotices::show(const flow::StandingNotice& notice) {
             table_.clearNotice();
             return;
         case flow::Notice::GameOver:
-            table_.setNotice(QStringLiteral("Game over: score %1").arg(notice.score), kBlockedText);
+            table_.setNotice(QStringLiteral("Game over: score %1").arg(notice.score),
+                             blockedText(game_.lastSeed()));
             reviewHand(game_.handDealt());
             return;
         case flow::Notice::HandCleared:
@@ -120,8 +127,9 @@ void TableNotices::reviewHand(const game::Table& hand) {
 void TableNotices::showReview(const game::Solution& review) {
     const QString said = reviewText(review);
     if (shown_ == flow::Notice::GameOver) {
+        const QString blocked = blockedText(game_.lastSeed());
         table_.setNotice(table_.noticeHeading(),
-                         said.isEmpty() ? kBlockedText : kBlockedText + QLatin1Char('\n') + said);
+                         said.isEmpty() ? blocked : blocked + QLatin1Char('\n') + said);
     } else {
         table_.setNotice(table_.noticeHeading(), said);
     }

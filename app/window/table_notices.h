@@ -18,11 +18,11 @@ class HandReview;
 class TableWidget;
 
 // The notices on the table, as the flow has them stand. A game that is over
-// says so, with the score, and that a click on the stock ends it; a cleared
-// hand shows its bonus for a few seconds. Each then tells what the best line
-// from that hand's deal would have reached: the solver sees the whole deal,
-// stock order included, so it is shown only once the hand is over, when it
-// spoils nothing.
+// says so, with the score and the deal, and where the click that ends it
+// goes; a cleared hand shows its bonus for a few seconds. Each then tells
+// what the best line from that hand's deal would have reached: the solver
+// sees the whole deal, stock order included, so it is shown only once the
+// hand is over, when it spoils nothing.
 class TableNotices : public QObject {
   public:
     // table, game and executor must outlive the notices; timedOut runs when

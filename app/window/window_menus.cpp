@@ -159,12 +159,12 @@ void WindowMenus::buildDealLabel() {
     MainMenu1->setCornerWidget(DealLabel, Qt::TopRightCorner);
 }
 
-void WindowMenus::showDeal(bool dealt, std::uint32_t deal, bool practice) {
-    if (!dealt) {
+void WindowMenus::showDeal(std::optional<std::uint32_t> deal, bool practice) {
+    if (!deal) {
         DealLabel->clear();
         return;
     }
-    const QString text = dealText(deal);
+    const QString text = dealText(*deal);
     DealLabel->setText(practice ? practiceText(text) : text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/move.h"
 
@@ -41,8 +42,8 @@ class WindowMenus {
     WindowMenus(QMainWindow& window, MenuCommands& commands);
 
     // The number of the deal on the table, with "Practice" while a known
-    // deal is played; nothing before the first deal.
-    void showDeal(bool dealt, std::uint32_t deal, bool practice);
+    // deal is played; nothing while the number must stay hidden.
+    void showDeal(std::optional<std::uint32_t> deal, bool practice);
 
     // The components, named by kind and number, in the order they were
     // added.
