@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +13,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -147,6 +150,49 @@ TEST(DialogLookTest, ClosedPromptGoesWithTheEventLoopOrItsOwner) {
         EXPECT_TRUE(dialogs.InputQuery("User", "Enter your name", name));
     }
     EXPECT_EQ(prompts(), 0);
+}
+
+// A title bar the client draws (Wayland) cuts a title wider than the box
+// leaves it beside its buttons: each box is wide enough for its title, set
+// in bold, with room for three buttons on each side (a box 226 pixels wide
+// showed "Select Dea").
+TEST(DialogLookTest, EveryBoxIsWideEnoughForItsTitle) {
+    struct Case {
+        const char* what;
+        std::function<void(app::QtDialogs&)> open;
+    };
+    const Case cases[] = {{"Select Deal",
+                           [](app::QtDialogs& d) {
+                               std::uint32_t deal = 0;
+                               d.SelectDeal(86'399'999, deal);
+                           }},
+                          {"a short prompt",
+                           [](app::QtDialogs& d) {
+                               std::string name;
+                               d.InputQuery("User", "Enter your name", name);
+                           }},
+                          {"a long prompt title", [](app::QtDialogs& d) {
+                               std::string name;
+                               d.InputQuery("The name of the player who sits at the table now",
+                                            "Name", name);
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());
+        int width = 0;
+        int needed = 0;
+        whenTheBoxOpens([&](QWidget* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            width = box->width();
+            needed = metrics.horizontalAdvance(box->windowTitle()) + 6 * (metrics.height() + 12);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        c.open(dialogs);
+        EXPECT_GT(needed, 6 * 8);
+        EXPECT_GE(width, needed);
+    }
 }
 
 }  // namespace

@@ -392,8 +392,12 @@ TEST(WindowSizeTest, ASizeLargerThanTheScreenIsCutToIt) {
     writeFile(w.settingsPath, "[Window]\nWidth=5000\nHeight=4000\n");
     w.open();
     w.waitForStart();
+    // The whole window, its frame included, and no smaller than it must.
     const QSize screen = w.form->screen()->availableGeometry().size();
-    EXPECT_EQ(w.form->size(), screen.expandedTo(QSize(542, 351)));
+    const QSize frame = w.form->frameGeometry().size() - w.form->size();
+    EXPECT_EQ(w.form->size(), (screen - frame).expandedTo(QSize(542, 351)));
+    EXPECT_LE(w.form->frameGeometry().height(), screen.height());
+    EXPECT_LE(w.form->frameGeometry().width(), screen.width());
 }
 
 TEST(WindowSettingsTest, WhatIsWrittenIsReadBackAndNothingElseIsTouched) {

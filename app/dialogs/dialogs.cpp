@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -57,6 +60,20 @@ QPoint centredOn(QScreen* screen, QSize size) {
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     return {area.x() + (area.width() - size.width()) / 2,
             area.y() + (area.height() - size.height()) / 2};
+}
+
+// Where the compositor leaves the title bar to the client (Wayland), a box
+// narrower than its title shows it cut: the title, centred in a face up to a
+// quarter larger than the box's, with room on both sides for three buttons,
+// sets a box's least width.
+void fitTitle(QWidget& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    const QFontMetrics metrics(bold);
+    const int buttons = 3 * (metrics.height() + 12);
+    box.setMinimumWidth(
+        std::max(box.minimumWidth(), metrics.horizontalAdvance(box.windowTitle()) + 2 * buttons));
 }
 
 DialogResult runBox(QWidget* parent, const BoxClock& clock, const std::string& message,
@@ -166,6 +183,7 @@ bool QtDialogs::InputQuery(const std::string& caption, const std::string& prompt
     layout->addWidget(label);
     layout->addWidget(edit);
     layout->addWidget(box);
+    fitTitle(dialog);
     dialog.adjustSize();
     dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
     // The field takes the focus as the first focusable widget once the box
@@ -219,6 +237,7 @@ bool QtDialogs::SelectDeal(std::uint32_t last, std::uint32_t& deal) {
     layout->addWidget(edit);
     layout->addWidget(box);
     ok->setEnabled(chosen().has_value());
+    fitTitle(dialog);
     dialog.adjustSize();
     dialog.move(centredOn(screenFor(parent_), dialog.sizeHint()));
     warmUp_.arm(*edit);

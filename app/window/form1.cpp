@@ -301,6 +301,7 @@ void TForm1::started() {
     // focus, so what it tells is what a screen reader speaks.
     table_->setFocus(Qt::OtherFocusReason);
     activateWindow();
+    sizer_->signedIn();
     motion_->askDesktop();
 }
 

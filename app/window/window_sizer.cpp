@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,10 @@ QSize largestWindow(qreal devicePixelRatio) {
         most = most.expandedTo(screen->virtualSize());
     }
     return most;
+}
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 }  // namespace
@@ -64,6 +69,37 @@ void WindowSizer::keepWithinCeiling() {
     }
 }
 
+bool WindowSizer::undoCreep(const QResizeEvent& event) {
+    // Qt's Wayland plugin under its own scale factor rounds the title bar's
+    // margins up at each configure the compositor sends on a focus change,
+    // so the window would grow a pixel each time, and the kept size with it.
+    // A player's drag holds a button; a step that small without one is
+    // taken back.
+    static const bool wayland = onWayland();
+    const QSize step = event.size() - event.oldSize();
+    if (!wayland || !shown_ || !event.spontaneous() || window_.devicePixelRatioF() <= 1.0 ||
+        !isNormal() || QGuiApplication::mouseButtons() != Qt::NoButton ||
+        !event.oldSize().isValid() || step.isNull() || step.width() < 0 || step.width() > 1 ||
+        step.height() < 0 || step.height() > 1) {
+        return false;
+    }
+    const QSize before = event.oldSize();
+    QTimer::singleShot(0, this, [this, before] { window_.resize(before); });
+    return true;
+}
+
+void WindowSizer::fitFrameToScreen() {
+    const QScreen* screen = window_.screen();
+    if (screen == nullptr || !isNormal()) {
+        return;
+    }
+    const QSize frame = window_.frameGeometry().size() - window_.size();
+    const QSize room = screen->availableGeometry().size() - frame;
+    if (window_.width() > room.width() || window_.height() > room.height()) {
+        window_.resize(window_.size().boundedTo(room).expandedTo(window_.minimumSizeHint()));
+    }
+}
+
 void WindowSizer::restore() {
     stored_ = readWindowSettings(path_);
     if (stored_.size.isValid()) {
@@ -80,17 +116,41 @@ void WindowSizer::restore() {
     if (stored_.maximized) {
         state |= Qt::WindowMaximized;
     }
-    if (stored_.fullScreen) {
+    // A compositor may not hand the keyboard back to a full-screen window
+    // when the name prompt over it closes (weston does not), and a Wayland
+    // client cannot take it: there the window goes full screen once the
+    // prompt is done, from a normal window that got the keyboard back.
+    fullScreenPending_ = stored_.fullScreen && onWayland();
+    if (stored_.fullScreen && !fullScreenPending_) {
         state |= Qt::WindowFullScreen;
     }
     window_.setWindowState(state);
-    fullScreen_.setChecked(stored_.fullScreen);
+    fullScreen_.setChecked(stored_.fullScreen && !fullScreenPending_);
+}
+
+void WindowSizer::signedIn() {
+    signedIn_ = true;
+    enterPendingFullScreen();
+}
+
+void WindowSizer::enterPendingFullScreen() {
+    // Gone full screen before the keyboard is back, the window would not
+    // get it back either.
+    if (fullScreenPending_ && signedIn_ && window_.isActiveWindow()) {
+        fullScreenPending_ = false;
+        window_.setWindowState(window_.windowState() | Qt::WindowFullScreen);
+    }
 }
 
 bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         switch (event->type()) {
             case QEvent::Show:
+                if (!shown_) {
+                    // Wayland has the client draw its own title bar, and Qt
+                    // knows its size only once the window is on the screen.
+                    QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
+                }
                 shown_ = true;
                 if (!normalSize_.isValid() && isNormal()) {
                     normalSize_ = window_.size();
@@ -102,6 +162,9 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
                     save();
                 }
                 break;
+            case QEvent::WindowActivate:
+                enterPendingFullScreen();
+                break;
             case QEvent::ScreenChangeInternal:
                 keepWithinCeiling();
                 break;
@@ -109,6 +172,9 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
                 fullScreen_.setChecked(window_.isFullScreen());
                 [[fallthrough]];
             case QEvent::Resize:
+                if (undoCreep(*static_cast<QResizeEvent*>(event))) {
+                    break;
+                }
                 keepWithinCeiling();
                 if (shown_) {
                     saveTimer_->start();
@@ -143,8 +209,8 @@ void WindowSizer::save() {
     if (isNormal()) {
         normalSize_ = window_.size();
     }
-    const WindowSettings now{normalSize_, window_.isMaximized(), window_.isFullScreen(),
-                             stored_.motion};
+    const WindowSettings now{normalSize_, window_.isMaximized(),
+                             window_.isFullScreen() || fullScreenPending_, stored_.motion};
     if (path_.empty() || now == stored_) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/window/window_settings.h"
 
 class QAction;
+class QResizeEvent;
 class QTimer;
 class QWidget;
 
@@ -30,6 +31,9 @@ class WindowSizer : public QObject {
     // Before the first show: the size the file holds, cut to the screen and
     // never below the window's least size, and its states.
     void restore();
+    // The player has signed in and the table has the keyboard: a full
+    // screen kept for later goes on now.
+    void signedIn();
     // What is in the file, or would be had the defaults been written.
     const WindowSettings& stored() const { return stored_; }
     // The player's choice of card motion, kept from now on.
@@ -43,6 +47,12 @@ class WindowSizer : public QObject {
     // Sets the window's largest size for the screens there are now, and
     // brings back a size that passed over it.
     void keepWithinCeiling();
+    // True when the resize was a rounding step nobody asked for, and is
+    // being taken back.
+    bool undoCreep(const QResizeEvent& event);
+    void enterPendingFullScreen();
+    // Cuts a normal window whose frame would pass the screen's free area.
+    void fitFrameToScreen();
     void save();
 
     QWidget& window_;
@@ -54,6 +64,9 @@ class WindowSizer : public QObject {
     QSize normalSize_;
     QTimer* saveTimer_;
     bool shown_ = false;
+    // Full screen kept, and waiting for the sign-in and the keyboard.
+    bool fullScreenPending_ = false;
+    bool signedIn_ = false;
 };
 
 }  // namespace app
