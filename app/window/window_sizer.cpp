@@ -16,6 +16,10 @@ namespace {
 // Long enough for a drag by the frame to end between two steps of it.
 constexpr int kSaveDelayMs = 400;
 
+// The most a rounding step of the Wayland plugin grows a window by, in
+// logical pixels, as one resize.
+constexpr int kCreepMost = 2;
+
 // The back buffer of a window this size is 133 MB; no common screen shows more.
 constexpr QSize kCeilingPixels(7680, 4320);
 
@@ -74,17 +78,24 @@ bool WindowSizer::undoCreep(const QResizeEvent& event) {
     // margins up at each configure the compositor sends on a focus change,
     // so the window would grow a pixel each time, and the kept size with it.
     // A player's drag holds a button; a step that small without one is
-    // taken back.
+    // taken back. The event's old size is no guide: the plugin moves the
+    // widget's size without telling, so two steps may come as one.
     static const bool wayland = onWayland();
-    const QSize step = event.size() - event.oldSize();
-    if (!wayland || !shown_ || !event.spontaneous() || window_.devicePixelRatioF() <= 1.0 ||
-        !isNormal() || QGuiApplication::mouseButtons() != Qt::NoButton ||
-        !event.oldSize().isValid() || step.isNull() || step.width() < 0 || step.width() > 1 ||
-        step.height() < 0 || step.height() > 1) {
+    const QSize step = event.size() - settled_;
+    const bool creep = wayland && shown_ && event.spontaneous() && settled_.isValid() &&
+                       window_.devicePixelRatioF() > 1.0 && isNormal() &&
+                       QGuiApplication::mouseButtons() == Qt::NoButton && !step.isNull() &&
+                       step.width() >= 0 && step.width() <= kCreepMost && step.height() >= 0 &&
+                       step.height() <= kCreepMost;
+    if (!creep) {
+        settled_ = event.size();
         return false;
     }
-    const QSize before = event.oldSize();
-    QTimer::singleShot(0, this, [this, before] { window_.resize(before); });
+    QTimer::singleShot(0, this, [this] {
+        if (isNormal()) {
+            window_.resize(settled_);
+        }
+    });
     return true;
 }
 
@@ -102,18 +113,24 @@ void WindowSizer::fitFrameToScreen() {
 
 void WindowSizer::restore() {
     stored_ = readWindowSettings(path_);
+    bool cut = false;
     if (stored_.size.isValid()) {
         QSize size = stored_.size;
         const QScreen* screen =
             window_.screen() != nullptr ? window_.screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
-            size = size.boundedTo(screen->availableGeometry().size());
+            const QSize room = screen->availableGeometry().size();
+            cut = size.width() > room.width() || size.height() > room.height();
+            size = size.boundedTo(room);
         }
         window_.resize(size.expandedTo(window_.minimumSizeHint()));
-        normalSize_ = stored_.size;
+        normalSize_ = cut && onWayland() ? window_.size() : stored_.size;
     }
     Qt::WindowStates state = window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (stored_.maximized) {
+    // Wayland tells a client nothing of the panels on its screen, so a size
+    // cut to the whole screen ends under them; the compositor's maximised
+    // size leaves them free.
+    if (stored_.maximized || (cut && onWayland())) {
         state |= Qt::WindowMaximized;
     }
     // A compositor may not hand the keyboard back to a full-screen window

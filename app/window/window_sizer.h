@@ -63,6 +63,8 @@ class WindowSizer : public QObject {
     // the designed size.
     QSize normalSize_;
     QTimer* saveTimer_;
+    // The size the last resize that was no rounding step left.
+    QSize settled_;
     bool shown_ = false;
     // Full screen kept, and waiting for the sign-in and the keyboard.
     bool fullScreenPending_ = false;

@@ -8,6 +8,12 @@
 #    out with the column keys and Space, until it is recorded; SIGTERM ends
 #    it. A second start takes the offered name with Return and ends at
 #    Ctrl+Q. The records must show the player and the game played.
+#    A start with full screen kept has the keyboard at the table after the
+#    prompt, without a click, and keys then open and close a box. Under
+#    QT_SCALE_FACTOR=2 a kept size larger than the screen ends within it
+#    (maximised, so the compositor's panel leaves the status bar free), and
+#    focus changes do not make a kept size creep from one start to the next.
+#    The Select Deal box is wide enough for its title.
 # The client's own protocol log (WAYLAND_DEBUG) tells which window has the
 # keyboard, so keys are sent only once they have somewhere to go.
 # A check whose tool is missing is skipped with a line saying so.
@@ -96,8 +102,10 @@ catches_term() {
 
 # What the client's protocol log tells: "focus" prints the title of the
 # window that has the keyboard (nothing when none has); "painted TITLE"
-# succeeds once a window of that title has had a buffer attached. Object ids are printed as name@N
-# (libwayland before 1.22) or name#N.
+# succeeds once a window of that title has had a buffer attached;
+# "geometry TITLE" prints the last width and height that window gave as its
+# own, title bar included, in the compositor's pixels. Object ids are
+# printed as name@N (libwayland before 1.22) or name#N.
 read_log() {
     awk -v query="$1" -v wanted="${2:-}" '
         function objects(line, out,   n) {
@@ -122,6 +130,14 @@ read_log() {
             titleOf[surfaceOf[o[1]]] = title
             next
         }
+        /\.set_window_geometry\(/ {
+            box = $0
+            sub(/^[^(]*\(/, "", box)
+            sub(/\).*$/, "", box)
+            split(box, side, /, */)
+            geometryOf[surfaceOf[o[1]]] = side[3] " " side[4]
+            next
+        }
         o[1] ~ /^wl_surface@/ && /\.attach\(wl_buffer/ { painted[o[1]] = 1; next }
         o[1] ~ /^wl_surface@/ && /\.destroy\(\)/ { delete titleOf[o[1]]; delete painted[o[1]]; next }
         o[1] ~ /^wl_keyboard@/ && /\.enter\(/ { focus = o[2]; next }
@@ -129,6 +145,13 @@ read_log() {
         END {
             if (query == "focus") {
                 if (focus != "") print titleOf[focus]
+                exit 0
+            }
+            if (query == "geometry") {
+                for (s in titleOf) {
+                    if (titleOf[s] == wanted && s in geometryOf) geometry = geometryOf[s]
+                }
+                print geometry
                 exit 0
             }
             for (s in painted) {
@@ -159,9 +182,11 @@ start_weston() {
 # its protocol log in $log; the pid in $game.
 start_game() {
     log="$tmp/game-$(date +%s%N).log"
+    # There before the game is, for the first look at it.
+    : >"$log"
     mkdir -p "$2" "$tmp/home"
     env -u BRINDLOW_HELP_FILE WAYLAND_DISPLAY="$1" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
-        HOME="$tmp/home" XDG_CONFIG_HOME="$2" "$program" 2>"$log" &
+        HOME="$tmp/home" XDG_CONFIG_HOME="$2" QT_SCALE_FACTOR="${scale:-1}" "$program" 2>"$log" &
     game=$!
     pids+=("$game")
 }
@@ -225,12 +250,15 @@ note "no seat: the name prompt is painted and stays up; SIGTERM ends the game wi
 stop "$weston"
 
 # --- a seat: keys reach the prompt and the game -----------------------------
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 pids+=($!)
 wait_for 20 test -s "$tmp/display" || fail "Xvfb did not start"
 DISPLAY=":$(head -n1 "$tmp/display")"
 export DISPLAY
-start_weston x11-backend.so brindlow-x11 --use-pixman --width=1024 --height=768
+# Large enough for the window at twice its size.
+screen_w=1600
+screen_h=1000
+start_weston x11-backend.so brindlow-x11 --use-pixman --width=$screen_w --height=$screen_h
 output="$(timeout 20 xdotool search --sync --class '^Weston Compositor$' | head -n1)" ||
     fail "weston's window did not come up under Xvfb"
 # xdotool's keys go to the X window with the focus: weston's, which hands
@@ -283,3 +311,91 @@ wait_end "$game" 10
 [[ "$(stored "$records" user game)" == WAYLAND && "$(stored "$records" games WAYLAND)" == "$games" ]] ||
     fail "the records changed at a start without a game:"$'\n'"$(cat "$records")"
 note "a seat: Return takes the offered name, Ctrl+Q ends the game with status 0"
+
+# Sends the key $1 to the box titled $2 until the table has the keyboard
+# back: a box takes no key in its first moments, which keeps a key meant
+# for the table from answering it.
+close_box() {
+    local try
+    for try in $(seq 40); do
+        xdotool key "$1"
+        if wait_for 1 until_game_ends has_focus "Brindlow - WAYLAND"; then
+            await 0 "the table to have the keyboard back after $2" has_focus "Brindlow - WAYLAND"
+            return 0
+        fi
+    done
+    await 0 "the table to have the keyboard back after $2" has_focus "Brindlow - WAYLAND"
+}
+
+# A box opened by a key and closed by Escape, the keyboard back at the table
+# after it: F2 asks whether to give up the game, Escape answers No.
+box_and_back() {
+    xdotool key F2
+    await 20 "the box F2 opens to have the keyboard" has_focus Brindlow
+    close_box Escape "the box F2 opened"
+}
+
+# --- full screen kept: the keyboard is at the table after the prompt --------
+settings="$x11_config/brindlow/window.ini"
+printf '[Window]\nFullScreen=1\n' >"$settings"
+start_game brindlow-x11 "$x11_config"
+await 20 "the full-screen start's prompt to have the keyboard" has_focus User
+xdotool key Return
+await 20 "the table to have the keyboard after the prompt, without a click" \
+    has_focus "Brindlow - WAYLAND"
+await 20 "the table to go full screen" grep -q '\.set_fullscreen(' "$log"
+await 20 "the full-screen table to keep the keyboard" has_focus "Brindlow - WAYLAND"
+box_and_back
+# Select Deal showed its title cut ("Select Dea") at 226 pixels wide.
+xdotool key F3
+await 20 "Select Deal to have the keyboard" has_focus "Select Deal"
+read -r width _ <<<"$(read_log geometry "Select Deal")"
+((${width:-0} >= 260)) || fail "Select Deal is $width pixels wide, too narrow for its title"
+close_box Escape "Select Deal"
+xdotool key ctrl+q
+wait_end "$game" 10
+((status == 0)) || fail "Ctrl+Q at full screen gave status $status:"$'\n'"$(game_log)"
+[[ "$(stored "$settings" FullScreen Window)" == 1 ]] ||
+    fail "full screen was not kept:"$'\n'"$(cat "$settings")"
+note "full screen kept: the table has the keyboard after the prompt without a click; boxes give it back; Select Deal is $width pixels wide"
+
+# --- twice the size: a kept size larger than the screen ends within it -----
+# The window's own geometry, title bar included, within the compositor's
+# screen.
+fits() {
+    local w h
+    read -r w h <<<"$(read_log geometry "Brindlow - WAYLAND")"
+    [[ -n "$h" ]] && ((w <= screen_w && h <= screen_h))
+}
+printf '[Window]\nWidth=3000\nHeight=2000\n' >"$settings"
+scale=2 start_game brindlow-x11 "$x11_config"
+await 20 "the prompt at twice the size to have the keyboard" has_focus User
+xdotool key Return
+await 20 "the table at twice the size to have the keyboard" has_focus "Brindlow - WAYLAND"
+await 20 "the window at twice the size to fit the screen ($(read_log geometry "Brindlow - WAYLAND"))" fits
+box_and_back
+fits || fail "after a box the window is $(read_log geometry "Brindlow - WAYLAND"), past the screen"
+xdotool key ctrl+q
+wait_end "$game" 10
+((status == 0)) || fail "Ctrl+Q at twice the size gave status $status:"$'\n'"$(game_log)"
+kept_w="$(stored "$settings" Width Window)"
+kept_h="$(stored "$settings" Height Window)"
+((kept_w * 2 <= screen_w && kept_h * 2 <= screen_h)) ||
+    fail "the kept size ${kept_w}x$kept_h is larger than the screen in logical pixels"
+note "twice the size: a kept 3000x2000 opens within the ${screen_w}x$screen_h screen and is kept as ${kept_w}x$kept_h"
+
+# Each focus change once grew the window by a pixel, and the kept size with
+# it, at every start.
+printf '[Window]\nWidth=600\nHeight=400\n' >"$settings"
+scale=2 start_game brindlow-x11 "$x11_config"
+await 20 "the prompt at twice the size to have the keyboard" has_focus User
+xdotool key Return
+await 20 "the table at twice the size to have the keyboard" has_focus "Brindlow - WAYLAND"
+box_and_back
+box_and_back
+xdotool key ctrl+q
+wait_end "$game" 10
+((status == 0)) || fail "Ctrl+Q at twice the size gave status $status:"$'\n'"$(game_log)"
+[[ "$(stored "$settings" Width Window)x$(stored "$settings" Height Window)" == 600x400 ]] ||
+    fail "focus changes changed the kept size:"$'\n'"$(cat "$settings")"
+note "twice the size: focus changes leave a kept 600x400 as it was"
