@@ -154,6 +154,9 @@ class GameFlow {
     // Both ends that ask nothing keep the game on the table first, so the
     // player's next start brings it back.
     void saveNow(const std::function<void(const std::exception&)>& failed);
+    // The game on the table kept for the player's next start, unless it is
+    // over (its boxes are open: it is already counted).
+    void keepGame();
     // How many times a close has saved the records.
     int closeRuns() const { return closeRuns_; }
 
@@ -173,9 +176,6 @@ class GameFlow {
     void setNotice(const StandingNotice& notice);
     // The close, and the program's end when it may.
     void endProgram();
-    // The game on the table kept for the player's next start, unless it is
-    // over (its boxes are open: it is already counted).
-    void keepGame();
     void discardKeptGame();
     // The player's kept game laid out again; false when there is none.
     bool resumeKeptGame();
