@@ -52,6 +52,10 @@ bool GameFlow::resumeKeptGame() {
     practice_ = kept->practice;
     handsCleared_ = kept->handsCleared;
     dealt();
+    // A game kept while over comes back saying so, as it stood.
+    if (game_.table().StockCount == 0 && game_.CheckifStuck()) {
+        setNotice({Notice::GameOver, game_.table().Score, 0});
+    }
     host_.tell(kGameBackLine);
     return true;
 }

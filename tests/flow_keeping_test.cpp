@@ -205,6 +205,36 @@ TEST(KeptGameFlowTest, AChosenDealOrABadCopyDealsAnewWithoutALine) {
     }
 }
 
+// A game kept with nothing left to play comes back saying so, and its last
+// press ends it as it would have: recorded, into the history.
+TEST(KeptGameFlowTest, AGameKeptWhileOverComesBackOver) {
+    TempDir dir;
+    std::int32_t score = 0;
+    {
+        KeepingFixture first(dir.path());
+        first.start();
+        for (int i = 0; i < 500 && first.flow.notice().kind != flow::Notice::GameOver; ++i) {
+            int column = 0;
+            for (int c = 1; c <= game::kColumnCount && column == 0; ++c) {
+                column = first.game.bottomPlays(c) ? c : 0;
+            }
+            first.flow.play(column != 0 ? game::Move::ofColumn(column) : game::Move::stock());
+        }
+        ASSERT_EQ(first.flow.notice().kind, flow::Notice::GameOver);
+        score = first.game.table().Score;
+        first.flow.closeWithoutAsking([](const std::exception&) {});
+        ASSERT_TRUE(first.kept());
+    }
+    KeepingFixture next(dir.path());
+    next.start();
+    EXPECT_EQ(next.flow.notice(), (flow::StandingNotice{flow::Notice::GameOver, score, 0}));
+    EXPECT_EQ(next.window.lines, (std::vector<std::string>{flow::kGameBackLine}));
+    EXPECT_EQ(next.flow.play(game::Move::stock()).outcome, game::Outcome::Blocked);
+    const history::PlayerHistory h = next.history.read(kPlayer, 10);
+    ASSERT_EQ(h.games, 1);
+    EXPECT_EQ(h.lastGames[0].score, score);
+}
+
 // Only an end the player did not choose keeps the game; a chosen close, a
 // recorded game's end and its open boxes leave no copy behind.
 TEST(KeptGameFlowTest, AChosenCloseOrAGamesEndLeavesNoCopy) {
