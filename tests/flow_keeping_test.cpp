@@ -34,7 +34,7 @@ constexpr const char* kPlayer = "TESTER";
 // root: two of them over one root are two starts of the program.
 struct KeepingFixture : GameFixture {
     explicit KeepingFixture(const std::string& root, platform::TimeOfDay dealTime = {0, 0, 0, 0},
-                            std::string historyPath = {})
+                            const std::string& historyPath = {})
         : GameFixture(testing_support::clockAt(dealTime)),
           statsPath(root + "/brindlow.ini"),
           store(root + "/data"),
