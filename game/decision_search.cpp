@@ -20,6 +20,8 @@
 #include <bit>
 
 #include "cards/card_identity.h"
+#include "game/decision_search_sweep.h"
+#include "game/solver_hand.h"
 #include "game/value_bound.h"
 
 namespace game {
@@ -367,25 +369,47 @@ ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& l
     if (!run.start()) {
         return verdict;
     }
-    // Each clear found raises what the next must keep; what failed to keep
-    // less stays learnt, since it fails to keep more too.
-    int best = -1;
-    while (best < run.stock()) {
-        const bool clears = run.rootClears(best + 1);
-        if (run.stopped_) {
-            verdict.nodes = run.nodes_;
+    // The first clear found is the floor; the forward pass, which merges
+    // lines by stock, proves cheaply whether any clear keeps more.
+    const bool clears = run.rootClears(0);
+    verdict.nodes = run.nodes_;
+    if (run.stopped_) {
+        return verdict;
+    }
+    if (!clears) {
+        verdict.kind = ClearVerdict::Kind::NotClearable;
+        return verdict;
+    }
+    int best = run.found_;
+    if (best < run.stock()) {
+        const solver_detail::Hand hand = solver_detail::flatten(table);
+        StateBudget budget(
+            limits.maxNodes,
+            limits.cancelled ? std::function<bool(std::uint64_t)>(
+                                   [&limits](std::uint64_t) { return limits.cancelled(); })
+                             : nullptr,
+            kPollEvery);
+        std::uint64_t states = run.nodes_;
+        const bool done = sweep().run(hand, solver_detail::kClearBase + best, budget, states);
+        verdict.nodes = states;
+        if (!done) {
             verdict.stockLeft = best;
             return verdict;
         }
-        if (!clears) {
-            break;
+        if (sweep().found()) {
+            best = sweep().best() - solver_detail::kClearBase;
         }
-        best = run.found_;
     }
-    verdict.nodes = run.nodes_;
-    verdict.kind = best >= 0 ? ClearVerdict::Kind::Clearable : ClearVerdict::Kind::NotClearable;
+    verdict.kind = ClearVerdict::Kind::Clearable;
     verdict.stockLeft = best;
     return verdict;
+}
+
+BestStockSweep& DecisionSearch::sweep() {
+    if (!sweep_) {
+        sweep_ = std::make_unique<BestStockSweep>();
+    }
+    return *sweep_;
 }
 
 }  // namespace game

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "game/table.h"
 
 namespace game {
+
+class BestStockSweep;
 
 struct SearchLimits {
     // Past this many nodes in one call the answer is Unknown.
@@ -55,6 +58,9 @@ class DecisionSearch {
     // The most stock cards any clear keeps; NotClearable when none clears.
     ClearVerdict bestClear(const Table& table, const SearchLimits& limits = {});
 
+    // The forward pass behind bestClear, for the solver's lines.
+    BestStockSweep& sweep();
+
   private:
     struct Entry;
     class Run;
@@ -75,6 +81,7 @@ class DecisionSearch {
     Array1<Array1<int, kRowCount>, kColumnCount> columnClass_{};
     Array1<int, kStockSize> stockClass_{};
     std::array<std::array<int, 16>, kStockSize + 1> stockBelow_{};
+    std::unique_ptr<BestStockSweep> sweep_;
 };
 
 }  // namespace game

@@ -45,13 +45,17 @@ class Matching {
     int matched() const { return matched_; }
     bool complete() const { return matched_ == count_; }
 
-    // Matches what it can with the predecessors in allowed.
+    // Matches what it can with the predecessors in allowed. The bits a
+    // failed path met lead to no free bit while the matching stays as it
+    // is, so the next card's path skips them until one succeeds.
     void grow(std::uint64_t allowed) {
         allowed_ = allowed;
+        std::uint64_t seen = 0;
         for (int i = 0; i < count_; ++i) {
-            if (!at(matchedCard_, i) && augment(i)) {
+            if (!at(matchedCard_, i) && augment(i, seen)) {
                 at(matchedCard_, i) = true;
                 ++matched_;
+                seen = 0;
             }
         }
     }
@@ -59,10 +63,9 @@ class Matching {
   private:
     // An alternating path from card first to a free allowed bit, each bit
     // tried once; the cards on it move along.
-    bool augment(int first) {
-        std::array<int, kColumnCards + 1> card{};
-        std::array<int, kColumnCards + 1> via{};
-        std::uint64_t seen = 0;
+    bool augment(int first, std::uint64_t& seen) {
+        std::array<int, kColumnCards + 1> card;
+        std::array<int, kColumnCards + 1> via;
         int depth = 0;
         card[0] = first;
         while (depth >= 0) {
