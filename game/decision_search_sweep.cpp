@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "game/value_bound.h"
 
@@ -38,6 +41,20 @@ int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? value_bound::kJoker : value;
 }
 
+
+// The largest of a record's eight stock counts.
+int mostOf(const std::int8_t* st) {
+#ifdef __SSE2__
+    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(st));
+    v = _mm_max_epi16(_mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8),
+                      _mm_srli_si128(_mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8), 8));
+    v = _mm_max_epi16(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epi16(v, _mm_srli_si128(v, 2));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+#else
+    return *std::max_element(st, st + kSources);
+#endif
+}
 
 }  // namespace
 
@@ -101,11 +118,11 @@ BestStockSweep::Keys BestStockSweep::keysOf(const std::int8_t* st,
     k.byClass.fill(-1);
     for (int s = 0; s < kSources; ++s) {
         // An unreached source packs below 0, as no source at all.
-        const int v = st[s];
+        const int key = st[s] * kSources + s;
         int& slot = k.byClass[static_cast<std::size_t>(lying[static_cast<std::size_t>(s)]) + 1];
-        slot = std::max(slot, v * kSources + s);
+        slot = std::max(slot, key);
+        k.any = std::max(k.any, key);
     }
-    k.any = *std::max_element(k.byClass.begin(), k.byClass.end());
     return k;
 }
 
@@ -157,7 +174,7 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
     std::size_t index = startIndex_;
     for (;;) {
         const std::int8_t* st = &stock_[index * kSources];
-        const int most = *std::max_element(st, st + kSources);
+        const int most = mostOf(st);
         // Lines that keep no more stock than the floor cannot beat it.
         if (most != kNone && kClearBase + most > best_) {
             if (!budget.take(states)) {

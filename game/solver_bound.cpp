@@ -74,7 +74,9 @@ class Matching {
                 --depth;
                 continue;
             }
-            const int b = std::countr_zero(open);
+            // A free bit ends the path at once; else go through a held one.
+            const std::uint64_t free = open & ~owned_;
+            const int b = std::countr_zero(free != 0 ? free : open);
             seen |= std::uint64_t{1} << b;
             at(via, depth) = b;
             const int holder = at(owner_, b) - 1;
@@ -82,6 +84,7 @@ class Matching {
                 for (int d = depth; d >= 0; --d) {
                     at(owner_, at(via, d)) = static_cast<std::int8_t>(at(card, d) + 1);
                 }
+                owned_ |= std::uint64_t{1} << b;
                 return true;
             }
             at(card, ++depth) = holder;
@@ -93,6 +96,7 @@ class Matching {
     int count_;
     std::uint64_t allowed_ = 0;
     std::array<std::int8_t, 64> owner_{};  // per predecessor bit, the card + 1
+    std::uint64_t owned_ = 0;              // the bits held
     std::array<bool, kColumnCards> matchedCard_{};
     int matched_ = 0;
 };
