@@ -47,6 +47,12 @@ constexpr std::uint32_t kTurnedKey = std::uint32_t{1} << (kPlayableShift + kColu
 constexpr std::uint64_t kPollEvery = 4096;
 constexpr std::int8_t kFailsNowhere = -1;
 constexpr std::int8_t kClearsNowhere = 127;
+// With how many nodes bestClear looks for a first clear, and how often and
+// with how many nodes each it looks for a better one before the forward pass
+// proves the best.
+constexpr std::uint64_t kFirstNodes = 50000;
+constexpr int kRaiseTries = 3;
+constexpr std::uint64_t kRaiseNodes = 3000;
 
 int classOf(CardId card) {
     return cards::isJoker(card) ? kJoker : cards::rankOf(card);
@@ -364,24 +370,40 @@ ClearVerdict DecisionSearch::clearsWith(const Table& table, int atLeast,
 
 ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& limits) {
     adopt(table);
-    Run run(*this, limits, table);
     ClearVerdict verdict;
-    if (!run.start()) {
-        return verdict;
+    // A first clear, looked for with a few nodes: a hand that cannot be
+    // cleared is proved so faster by the forward pass than by this search.
+    const auto capped = [&limits, &verdict](std::uint64_t most) {
+        return SearchLimits{
+            std::min(most, limits.maxNodes - std::min(limits.maxNodes, verdict.nodes)),
+            limits.cancelled};
+    };
+    int best = -1;
+    bool proved = false;
+    for (int tries = 0; tries <= kRaiseTries && !proved; ++tries) {
+        const SearchLimits some = capped(tries == 0 ? kFirstNodes : kRaiseNodes);
+        Run run(*this, some, table);
+        if (!run.start()) {
+            if (limits.cancelled && limits.cancelled()) {
+                verdict.stockLeft = best;
+                return verdict;
+            }
+            break;
+        }
+        const bool clears = run.rootClears(best + 1);
+        verdict.nodes += run.nodes_;
+        if (run.stopped_) {
+            break;
+        }
+        if (!clears) {
+            proved = true;
+        } else {
+            best = run.found_;
+            proved = best == run.stock();
+        }
     }
-    // The first clear found is the floor; the forward pass, which merges
-    // lines by stock, proves cheaply whether any clear keeps more.
-    const bool clears = run.rootClears(0);
-    verdict.nodes = run.nodes_;
-    if (run.stopped_) {
-        return verdict;
-    }
-    if (!clears) {
-        verdict.kind = ClearVerdict::Kind::NotClearable;
-        return verdict;
-    }
-    int best = run.found_;
-    if (best < run.stock()) {
+    if (!proved) {
+        // The forward pass merges lines by stock: it proves the best cheaply.
         const solver_detail::Hand hand = solver_detail::flatten(table);
         StateBudget budget(
             limits.maxNodes,
@@ -389,18 +411,16 @@ ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& l
                                    [&limits](std::uint64_t) { return limits.cancelled(); })
                              : nullptr,
             kPollEvery);
-        std::uint64_t states = run.nodes_;
-        const bool done = sweep().run(hand, solver_detail::kClearBase + best, budget, states);
-        verdict.nodes = states;
-        if (!done) {
+        const std::int32_t floor = best >= 0 ? solver_detail::kClearBase + best : -1;
+        if (!sweep().run(hand, floor, budget, verdict.nodes)) {
             verdict.stockLeft = best;
             return verdict;
         }
-        if (sweep().found()) {
+        if (sweep().best() >= solver_detail::kClearBase) {
             best = sweep().best() - solver_detail::kClearBase;
         }
     }
-    verdict.kind = ClearVerdict::Kind::Clearable;
+    verdict.kind = best >= 0 ? ClearVerdict::Kind::Clearable : ClearVerdict::Kind::NotClearable;
     verdict.stockLeft = best;
     return verdict;
 }

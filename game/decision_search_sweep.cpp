@@ -112,10 +112,10 @@ void BestStockSweep::prepare(const Hand& hand) {
     }
 }
 
-BestStockSweep::Keys BestStockSweep::keysOf(const std::int8_t* st,
-                                            const std::array<int, kSources>& lying) const {
+inline BestStockSweep::Keys BestStockSweep::keysOf(const std::int8_t* st,
+                                                   const std::array<int, kSources>& lying) {
     Keys k;
-    k.byClass.fill(-1);
+    std::memset(k.byClass.data(), 0xFF, sizeof k.byClass);
     for (int s = 0; s < kSources; ++s) {
         // An unreached source packs below 0, as no source at all.
         const int key = st[s] * kSources + s;

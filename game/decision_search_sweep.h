@@ -76,7 +76,7 @@ class BestStockSweep {
         int any = -1;
     };
     // lying: per source, the class of its card.
-    Keys keysOf(const std::int8_t* stock, const std::array<int, kSources>& lying) const;
+    static Keys keysOf(const std::int8_t* stock, const std::array<int, kSources>& lying);
     // The most stock a play of class x reaches from a record with keys and
     // most stock, and from where: a source, or -1 for a turn.
     std::pair<int, int> pick(const Keys& keys, int most, int x) const;
