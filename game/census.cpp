@@ -44,7 +44,8 @@ Census takeCensus(std::uint32_t first, std::uint32_t last, platform::Executor& p
         const std::uint64_t from = first + kChunk * static_cast<std::uint64_t>(item);
         const std::uint64_t to = std::min<std::uint64_t>(from + kChunk - 1, last);
         for (std::uint64_t seed = from; seed <= to; ++seed) {
-            const Solution s = solve(*searches[slot], firstHandOf(static_cast<std::uint32_t>(seed)));
+            const Solution s =
+                solve(*searches[slot], firstHandOf(static_cast<std::uint32_t>(seed)));
             ++tally.hands;
             switch (s.verdict) {
                 case Solution::Verdict::Clearable:

@@ -405,12 +405,12 @@ ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& l
     if (!proved) {
         // The forward pass merges lines by stock: it proves the best cheaply.
         const solver_detail::Hand hand = solver_detail::flatten(table);
-        StateBudget budget(
-            limits.maxNodes,
-            limits.cancelled ? std::function<bool(std::uint64_t)>(
-                                   [&limits](std::uint64_t) { return limits.cancelled(); })
-                             : nullptr,
-            kPollEvery);
+        StateBudget budget(limits.maxNodes,
+                           limits.cancelled
+                               ? std::function<bool(std::uint64_t)>(
+                                     [&limits](std::uint64_t) { return limits.cancelled(); })
+                               : nullptr,
+                           kPollEvery);
         const std::int32_t floor = best >= 0 ? solver_detail::kClearBase + best : -1;
         if (!sweep().run(hand, floor, budget, verdict.nodes)) {
             verdict.stockLeft = best;

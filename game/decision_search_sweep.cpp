@@ -41,7 +41,6 @@ int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? value_bound::kJoker : value;
 }
 
-
 // The largest of a record's eight stock counts.
 int mostOf(const std::int8_t* st) {
 #ifdef __SSE2__
@@ -59,8 +58,7 @@ int mostOf(const std::int8_t* st) {
 }  // namespace
 
 StateBudget::StateBudget(std::uint64_t maxStates,
-                         std::function<bool(std::uint64_t visited)> cancelled,
-                         std::uint64_t every)
+                         std::function<bool(std::uint64_t visited)> cancelled, std::uint64_t every)
     : maxStates_(maxStates),
       question_(std::move(cancelled)),
       every_(every),
@@ -128,11 +126,10 @@ inline BestStockSweep::Keys BestStockSweep::keysOf(const std::int8_t* st,
 
 std::pair<int, int> BestStockSweep::pick(const Keys& k, int most, int x) const {
     // A joker plays on anything; else a neighbour or a joker.
-    const int key = x == value_bound::kJoker
-                        ? k.any
-                        : std::max({k.byClass[static_cast<std::size_t>(x)],
-                                    k.byClass[static_cast<std::size_t>(x) + 2],
-                                    k.byClass[value_bound::kJoker + 1]});
+    const int key = x == value_bound::kJoker ? k.any
+                                             : std::max({k.byClass[static_cast<std::size_t>(x)],
+                                                         k.byClass[static_cast<std::size_t>(x) + 2],
+                                                         k.byClass[value_bound::kJoker + 1]});
     const int turned = turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
     if (key >= 0 && key / kSources > turned) {
         return {key / kSources, key % kSources};
@@ -201,9 +198,9 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
                                                 keys.byClass[static_cast<std::size_t>(x) + 2],
                                                 keys.byClass[value_bound::kJoker + 1]});
                 // A negative key shifts to -1, below any turn.
-                const int stock =
-                    std::max<int>(key >> kSourceBits, turnedFor_[static_cast<std::size_t>(x)]
-                                                      [static_cast<std::size_t>(most)]);
+                const int stock = std::max<int>(
+                    key >> kSourceBits,
+                    turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)]);
                 std::int8_t& slot =
                     stock_[(index - place_[static_cast<std::size_t>(c)]) * kSources +
                            static_cast<std::size_t>(c)];
@@ -248,7 +245,8 @@ std::vector<int> BestStockSweep::line() const {
     std::size_t n = bestIndex_;
     Counts counts = 0;
     for (int c = kColumnCount; c >= 1; --c) {
-        counts = counts << kCountBits | static_cast<Counts>(n / place_[static_cast<std::size_t>(c)] % (kRowCount + 1));
+        counts = counts << kCountBits |
+                 static_cast<Counts>(n / place_[static_cast<std::size_t>(c)] % (kRowCount + 1));
     }
     int source = 0;
     int stock = mostAt(n, &source);
