@@ -16,6 +16,7 @@
 #include "game/decision_search_sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #ifdef __SSE2__
@@ -52,6 +53,20 @@ int mostOf(const std::int8_t* st) {
     return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
 #else
     return *std::max_element(st, st + kSources);
+#endif
+}
+
+// One bit per source a record holds stock for.
+unsigned reachedOf(const std::int8_t* st) {
+#ifdef __SSE2__
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(st));
+    return static_cast<unsigned>(~_mm_movemask_epi8(v)) & 0xFFu;
+#else
+    unsigned reached = 0;
+    for (int s = 0; s < kSources; ++s) {
+        reached |= static_cast<unsigned>(st[s] >= 0) << s;
+    }
+    return reached;
 #endif
 }
 
@@ -114,8 +129,9 @@ inline BestStockSweep::Keys BestStockSweep::keysOf(const std::int8_t* st,
                                                    const std::array<int, kSources>& lying) {
     Keys k;
     std::memset(k.byClass.data(), 0xFF, sizeof k.byClass);
-    for (int s = 0; s < kSources; ++s) {
-        // An unreached source packs below 0, as no source at all.
+    // Only the sources reached: most records have a few.
+    for (unsigned reached = reachedOf(st); reached != 0; reached &= reached - 1) {
+        const int s = std::countr_zero(reached);
         const int key = st[s] * kSources + s;
         int& slot = k.byClass[static_cast<std::size_t>(lying[static_cast<std::size_t>(s)]) + 1];
         slot = std::max(slot, key);
