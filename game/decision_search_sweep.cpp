@@ -38,6 +38,11 @@ constexpr int kSources = BestStockSweep::kSources;
 constexpr int kSourceBits = 3;
 static_assert(kSources == 1 << kSourceBits, "a key packs a source in its low bits");
 
+// A stored stock count as the int it stands for, -1 included.
+constexpr int asInt(std::int8_t v) {
+    return v;
+}
+
 int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? value_bound::kJoker : value;
 }
@@ -146,7 +151,8 @@ std::pair<int, int> BestStockSweep::pick(const Keys& k, int most, int x) const {
                                              : std::max({k.byClass[static_cast<std::size_t>(x)],
                                                          k.byClass[static_cast<std::size_t>(x) + 2],
                                                          k.byClass[value_bound::kJoker + 1]});
-    const int turned = turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
+    const int turned =
+        asInt(turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)]);
     if (key >= 0 && key / kSources > turned) {
         return {key / kSources, key % kSources};
     }
@@ -245,7 +251,7 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
 int BestStockSweep::mostAt(std::size_t index, int* source) const {
     int most = kNone;
     for (int s = 0; s < kSources; ++s) {
-        const int v = stock_[index * kSources + static_cast<std::size_t>(s)];
+        const int v = asInt(stock_[index * kSources + static_cast<std::size_t>(s)]);
         if (v > most) {
             most = v;
             *source = s;
