@@ -121,6 +121,7 @@ class DecisionSearch::Run {
     value_bound::ByClass left_{};
     int found_ = -1;
     bool stopped_ = false;
+    bool cancelled_ = false;  // stopped by the cancel question, not by the nodes
     std::uint64_t nodes_ = 0;
 
   private:
@@ -187,7 +188,11 @@ class DecisionSearch::Run {
 };
 
 bool DecisionSearch::Run::poll() {
-    if (nodes_ > limits_.maxNodes || (limits_.cancelled && limits_.cancelled())) {
+    if (nodes_ > limits_.maxNodes) {
+        return false;
+    }
+    if (limits_.cancelled && limits_.cancelled()) {
+        cancelled_ = true;
         return false;
     }
     nextPoll_ =
@@ -381,18 +386,19 @@ ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& l
     int best = -1;
     bool proved = false;
     for (int tries = 0; tries <= kRaiseTries && !proved; ++tries) {
-        const SearchLimits some = capped(tries == 0 ? kFirstNodes : kRaiseNodes);
+        const std::uint64_t cap = tries == 0 ? kFirstNodes : kRaiseNodes;
+        const SearchLimits some = capped(cap);
         Run run(*this, some, table);
-        if (!run.start()) {
-            if (limits.cancelled && limits.cancelled()) {
-                verdict.stockLeft = best;
-                return verdict;
-            }
-            break;
-        }
-        const bool clears = run.rootClears(best + 1);
+        const bool started = run.start();
+        const bool clears = started && run.rootClears(best + 1);
         verdict.nodes += run.nodes_;
-        if (run.stopped_) {
+        const bool stopped = !started || run.stopped_;
+        // Cancelled, or the caller's nodes are spent: what is proved so far.
+        if (run.cancelled_ || (stopped && some.maxNodes < cap)) {
+            verdict.stockLeft = best;
+            return verdict;
+        }
+        if (stopped) {
             break;
         }
         if (!clears) {

@@ -61,6 +61,16 @@ int mostOf(const std::int8_t* st) {
 #endif
 }
 
+#ifdef __SSE2__
+// The largest of eight 16-bit lanes.
+int widest(__m128i v) {
+    v = _mm_max_epi16(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epi16(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epi16(v, _mm_srli_si128(v, 2));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+}
+#endif
+
 // One bit per source a record holds stock for.
 unsigned reachedOf(const std::int8_t* st) {
 #ifdef __SSE2__
@@ -178,10 +188,13 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
     std::array<int, kSources> bottom{};
     std::array<int, kSources> lying{};
     lying[kStart] = startClass_;
+    std::array<std::int16_t, kSources> lying16{};
+    lying16[kStart] = static_cast<std::int16_t>(startClass_);
     const auto sync = [&](int c) {
         const auto k = static_cast<std::size_t>(count[c]);
         bottom[static_cast<std::size_t>(c)] = cls_[c][k];
         lying[static_cast<std::size_t>(c)] = cls_[c][k + 1];
+        lying16[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(cls_[c][k + 1]);
     };
     for (int c = 1; c <= kColumnCount; ++c) {
         start[c] = countOf(hand.start, c);
@@ -199,7 +212,6 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
             if (!budget.take(states)) {
                 return false;
             }
-            const Keys keys = keysOf(st, lying);
             if (index == 0) {
                 best_ = kClearBase + most;
                 found_ = true;
@@ -209,16 +221,45 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
                 bestIndex_ = index;
                 found_ = true;
             }
+#ifdef __SSE2__
+            // Per source its key (8 stock + source, below 0 when unreached)
+            // and its card's class, one 16-bit lane each.
+            const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(st));
+            const __m128i keys = _mm_add_epi16(
+                _mm_slli_epi16(_mm_srai_epi16(_mm_unpacklo_epi8(raw, raw), 8), kSourceBits),
+                _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+            const __m128i classes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(lying16.data()));
+            const __m128i jokers = _mm_cmpeq_epi16(classes, _mm_set1_epi16(value_bound::kJoker));
+            const int anyKey = widest(keys);
+            for (int c = 1; c <= kColumnCount; ++c) {
+                if (count[c] == 0) {
+                    continue;
+                }
+                const int x = bottom[static_cast<std::size_t>(c)];
+                int key = anyKey;
+                if (x != value_bound::kJoker) {
+                    const __m128i on = _mm_or_si128(
+                        _mm_or_si128(
+                            _mm_cmpeq_epi16(classes, _mm_set1_epi16(static_cast<short>(x - 1))),
+                            _mm_cmpeq_epi16(classes, _mm_set1_epi16(static_cast<short>(x + 1)))),
+                        jokers);
+                    key = widest(_mm_or_si128(_mm_and_si128(on, keys),
+                                              _mm_andnot_si128(on, _mm_set1_epi16(-1))));
+                }
+#else
+            const Keys k = keysOf(st, lying);
             for (int c = 1; c <= kColumnCount; ++c) {
                 if (count[c] == 0) {
                     continue;
                 }
                 const int x = bottom[static_cast<std::size_t>(c)];
                 const int key = x == value_bound::kJoker
-                                    ? keys.any
-                                    : std::max({keys.byClass[static_cast<std::size_t>(x)],
-                                                keys.byClass[static_cast<std::size_t>(x) + 2],
-                                                keys.byClass[value_bound::kJoker + 1]});
+                                    ? k.any
+                                    : std::max({k.byClass[static_cast<std::size_t>(x)],
+                                                k.byClass[static_cast<std::size_t>(x) + 2],
+                                                k.byClass[value_bound::kJoker + 1]});
+#endif
                 // A negative key shifts to -1, below any turn.
                 const int stock = std::max<int>(
                     key >> kSourceBits,
