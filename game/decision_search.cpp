@@ -51,6 +51,8 @@ constexpr std::int8_t kClearsNowhere = 127;
 // with how many nodes each it looks for a better one before the forward pass
 // proves the best.
 constexpr std::uint64_t kFirstNodes = 50000;
+// Tables of at most this many count vectors are left to the search alone.
+constexpr std::uint64_t kSmallTable = 20000;
 constexpr int kRaiseTries = 3;
 constexpr std::uint64_t kRaiseNodes = 3000;
 
@@ -385,8 +387,14 @@ ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& l
     };
     int best = -1;
     bool proved = false;
-    for (int tries = 0; tries <= kRaiseTries && !proved; ++tries) {
-        const std::uint64_t cap = tries == 0 ? kFirstNodes : kRaiseNodes;
+    // On a small table the search alone proves the best sooner.
+    std::uint64_t size = 1;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        size *= static_cast<std::uint64_t>(std::clamp(table.Columns[c].Count, 0, kRowCount) + 1);
+    }
+    const bool small = size <= kSmallTable;
+    for (int tries = 0; (small || tries <= kRaiseTries) && !proved; ++tries) {
+        const std::uint64_t cap = small ? limits.maxNodes : tries == 0 ? kFirstNodes : kRaiseNodes;
         const SearchLimits some = capped(cap);
         Run run(*this, some, table);
         const bool started = run.start();
