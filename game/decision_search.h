@@ -2,8 +2,10 @@
 
 // Whether a hand whose every card is known can be cleared, and with how
 // many stock cards left at best: a depth-first search that stops at the
-// first clear good enough. The aids ask it about one imagined stock order
-// at a time; the solver and the census about the real one.
+// first clear good enough, and for the best on a large table a forward pass
+// over its count vectors that proves no clear keeps more. The aids ask it
+// about one imagined stock order at a time; the solver, the hand review and
+// the census about the real one.
 
 #include <array>
 #include <cstdint>

@@ -1,20 +1,12 @@
-// The search walks the column counts of one hand, level by level (one card
-// fewer per level), and keeps for each count vector only the most stock any
-// line can have there, per card lying on the foundation.
-//
-// Why that is enough: with the same columns and the same foundation value,
-// more stock is never worse, since turning the extra cards at once reaches
-// the position with less. And with the columns fixed, the foundation is
-// either the card last played from some column (seven choices) or a stock
-// card: from the most stock S a count vector is reached with, every smaller
-// stock count s is reached too, with Stock[s + 1] on the foundation.
-// The points played follow from the counts alone, so the best blocked line
-// ends at the reachable counts that played the most.
-//
-// A first pass keeps only the most promising count vectors of each level
-// (by the bound in solver_bound.cpp), which finds a good line at once; the
-// exact pass then drops only the count vectors whose stock is already no
-// more than that line keeps at its clear.
+// The best line of one hand: a first pass keeps only the most promising
+// count vectors of each level (one card fewer per level, ranked by the bound
+// in solver_bound.cpp), which finds a good line at once; the decision
+// search's forward pass (decision_search_sweep.cpp), which keeps per count
+// vector and card on the foundation only the most stock any line has there,
+// then finds the best, following only count vectors reached with more stock
+// than that line keeps at its clear. The points played follow from the
+// counts alone, so the best blocked line ends at the reachable counts that
+// played the most.
 #include "game/solver.h"
 
 #include <algorithm>
