@@ -264,10 +264,10 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
                 const int stock = std::max<int>(
                     key >> kSourceBits,
                     turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)]);
-                std::int8_t& slot =
-                    stock_[(index - place_[static_cast<std::size_t>(c)]) * kSources +
-                           static_cast<std::size_t>(c)];
-                slot = std::max(slot, static_cast<std::int8_t>(stock));
+                // The child's entry for c has this one parent: a plain store,
+                // with no read of what is blank anyway.
+                stock_[(index - place_[static_cast<std::size_t>(c)]) * kSources +
+                       static_cast<std::size_t>(c)] = static_cast<std::int8_t>(stock);
             }
         }
         // The next lower count vector under the start, as an odometer.
