@@ -52,9 +52,17 @@ struct FairHint {
 // calibration table was learnt with them; other efforts play differently,
 // and bench/fair_calibration.md says how to learn it again.
 struct FairHintEffort {
-    int samples = 32;  // orders imagined at most
-    // Search for whether each move clears the orders may take.
-    std::uint64_t maxNodes = 1'000'000;
+    int samples = 48;  // orders imagined at most
+    int fewest = 16;   // orders imagined before one move may be left alone
+    // Search for whether each move clears the orders may take, all orders.
+    std::uint64_t maxNodes = 2'000'000;
+    // One move on one order may take; past it the move counts as not
+    // clearing that order.
+    std::uint64_t moveNodes = 100'000;
+    // Clears behind the best that stop a move being asked.
+    int lead = 4;
+    // Stock a clear must keep to count.
+    int keep = 0;
     // Search for the stock kept by the moves that clear the most orders (it
     // breaks their tie) may take, all steps and one step up.
     std::uint64_t tieNodes = 400'000;
