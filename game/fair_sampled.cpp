@@ -1,10 +1,10 @@
 // Two passes. The first asks, for every order and move, whether the move
-// still clears: a search that stops at its first clear, cut short past a
-// cap, for a clear is found fast or rarely at all and a failure costs tens
-// of times a clear to prove. Moves race: one left far behind is asked no
-// more. The second is for ties only: of the moves that clear the most
-// orders, how much stock their clears can keep, which costs more to prove
-// and so is asked only where it decides something.
+// still clears with a little stock to spare: a search that stops at its
+// first such clear, cut short past a cap, for a clear is found fast or
+// rarely at all and a failure costs tens of times a clear to prove. Moves race: one left far behind
+// is asked no more. The second is for ties only: of the moves that clear the most orders, how much
+// stock their clears can keep, which costs more to prove and so is asked only where it decides
+// something.
 #include "game/fair_sampled.h"
 
 #include <algorithm>
