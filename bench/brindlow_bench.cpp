@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/table_motion.h"
-#include "app/table_widget.h"
+#include "app/table/table_motion.h"
+#include "app/table/table_widget.h"
 #include "cards/card_store.h"
 #include "cards/render/card_art.h"
 #include "game/game.h"
@@ -28,18 +28,15 @@ class QuietHost : public game::GameHost {
 };
 
 // Steps a millisecond per call so successive deals differ.
-platform::Clock steppingClock() {
-    return [ms = 0]() mutable {
-        const int t = ms++;
-        return platform::TimeOfDay{(t / 3600000) % 24, (t / 60000) % 60, (t / 1000) % 60, t % 1000};
-    };
+game::SeedSource steppingSeeds() {
+    return [ms = 0u]() mutable { return ms++ % game::kDealCount; };
 }
 
 void BM_ShuffleDeal(benchmark::State& state) {
     testing_support::RecordingCanvas canvas;
     cards::CardStore store;
     QuietHost host;
-    game::Game game(store, host, &canvas, steppingClock());
+    game::Game game(store, host, &canvas, steppingSeeds());
     store.InitializeDeck(&canvas);
     store.SetCurrentBack(cards::kTableBack);
     game.Deal();
@@ -56,7 +53,7 @@ BENCHMARK(BM_ShuffleDeal);
 // table area.
 struct PaintedTable {
     explicit PaintedTable(qreal imageRatio, bool warm = true)
-        : game(store, host, &table, steppingClock()),
+        : game(store, host, &table, steppingSeeds()),
           image(static_cast<int>(app::kClientWidth * imageRatio),
                 static_cast<int>(app::kTableHeight * imageRatio),
                 QImage::Format_ARGB32_Premultiplied) {
@@ -101,7 +98,9 @@ struct PaintedTable {
         now = at;
     }
 
-    app::TableWidget table;
+    // Outlives the table that draws its cards on it.
+    platform::Executor pool{2};
+    app::TableWidget table{pool};
     cards::CardStore store;
     QuietHost host;
     game::Game game;
@@ -201,8 +200,8 @@ BENCHMARK(BM_PaintTable2x)->Unit(benchmark::kMicrosecond);
 void BM_PaintTableScaled2x(benchmark::State& state) {
     PaintedTable t(1.0, false);
     t.table.resize(2 * app::kClientWidth, 2 * app::kTableHeight);
-    t.image = QImage(2 * app::kClientWidth, 2 * app::kTableHeight,
-                     QImage::Format_ARGB32_Premultiplied);
+    t.image =
+        QImage(2 * app::kClientWidth, 2 * app::kTableHeight, QImage::Format_ARGB32_Premultiplied);
     t.warmAllCards();
     for (auto _ : state) {
         t.paint();
@@ -315,7 +314,7 @@ void runPresses(benchmark::State& state, bool repaint) {
             state.ResumeTiming();
         }
         (move == game::Move::stock() ? stockPresses : columnPresses) += 1;
-        if (t.game.apply(move) == game::Outcome::Blocked) {
+        if (t.game.apply(move).outcome == game::Outcome::Blocked) {
             t.game.dealAgain();  // as "Deal Again?" answered Yes
         }
         if (repaint) {

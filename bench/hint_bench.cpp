@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/hint_search.h"
-#include "app/table_widget.h"
+#include "app/background/hint_search.h"
+#include "app/table/table_widget.h"
+#include "app/window/form1.h"
 #include "cards/card_store.h"
 #include "game/hand.h"
 #include "game/visible_position.h"

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "app/allocator_setup.h"
-#include "app/form1.h"
-#include "app/table_widget.h"
+#include "app/table/table_widget.h"
+#include "app/window/form1.h"
 #include "cards/card_store.h"
 #include "platform/executor.h"
 #include "tests/support/scripted_dialogs.h"

@@ -157,10 +157,11 @@ face-down cards and one foundation card from a pack of 52 cards and three
 jokers. Cards go from the columns onto the foundation when their rank is one
 above or one below it, whatever the suit; jokers go anywhere. The number of
 games and the average score of every player are kept, with one high score.")
-# The libraries come from dpkg-shlibdeps. The card faces are drawn in DejaVu
-# and the window needs a Qt platform plugin; the program links neither.
+# The libraries come from dpkg-shlibdeps. The card faces are drawn in DejaVu,
+# the window needs a Qt platform plugin and the game history Qt's SQLite
+# driver; the program links none of them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-qpa-plugins, libqt6sql6-sqlite")
 # Without it a Wayland desktop runs the game through XWayland, when it has one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -5,6 +5,18 @@ namespace flow {
 GameFlow::GameFlow(game::Game& game, records::Records& records, FlowHost& host)
     : game_(game), records_(records), host_(host) {}
 
+void GameFlow::start(std::optional<std::uint32_t> deal) {
+    if (signIn() == SignInOutcome::Cancelled) {
+        return;
+    }
+    if (!game_.openDeck()) {
+        endProgram();
+        return;
+    }
+    firstDeal(deal);
+    host_.started();
+}
+
 SignInOutcome GameFlow::signIn() {
     return askName([this](const std::string& name) { records_.SignIn(name); },
                    [this] { records_.SignInCancelled(); });
@@ -26,25 +38,54 @@ SignInOutcome GameFlow::askName(const std::function<void(const std::string&)>& e
     }
     if (!ok) {
         cancelled();
-        host_.closeProgram();
+        endProgram();
         return SignInOutcome::Cancelled;
     }
     entered(name);
     return SignInOutcome::SignedIn;
 }
 
-game::Outcome GameFlow::play(game::Move move) {
-    const game::Table& t = game_.table();
-    const int stockBefore = t.StockCount;
-    const game::MoveRecord newest = t.History[t.HistoryTop];
-    const game::Outcome outcome = game_.apply(move);
-    const game::MoveRecord told =
-        outcome == game::Outcome::Undone ? newest : t.History[t.HistoryTop];
-    host_.moved(outcome, told.Card, told.Column, stockBefore);
-    if (outcome == game::Outcome::Blocked) {
+game::Step GameFlow::play(game::Move move) {
+    const game::Step step = game_.apply(move);
+    // Any move takes a cleared hand's notice away; a game that is over says
+    // so until a move (an undo) takes it back. A click on the stock of a game
+    // that is over ends it, and the notice stays behind the boxes that follow.
+    StandingNotice next = notice_.kind == Notice::HandCleared ? StandingNotice{} : notice_;
+    bool gameOverRaised = false;
+    if (step.outcome == game::Outcome::HandCleared) {
+        next = {Notice::HandCleared, game_.table().Score, step.stockBefore};
+    } else if (!step.over) {
+        next = {};
+    } else if (next.kind != Notice::GameOver && step.outcome != game::Outcome::Blocked) {
+        next = {Notice::GameOver, game_.table().Score, 0};
+        gameOverRaised = true;
+    }
+    if (next != notice_ || next.kind == Notice::HandCleared) {
+        setNotice(next);
+    }
+    host_.moved(step, gameOverRaised);
+    if (step.outcome == game::Outcome::Blocked) {
         endBlockedGame();
     }
-    return outcome;
+    return step;
+}
+
+void GameFlow::dismissClearedNotice() {
+    if (notice_.kind == Notice::HandCleared) {
+        setNotice({});
+    }
+}
+
+void GameFlow::setNotice(const StandingNotice& notice) {
+    notice_ = notice;
+    host_.showNotice(notice_);
+}
+
+void GameFlow::dealt() {
+    if (notice_.kind != Notice::None) {
+        setNotice({});
+    }
+    host_.newGameDealt();
 }
 
 void GameFlow::newGame() {
@@ -57,13 +98,13 @@ void GameFlow::newGame() {
     }
     practice_ = false;
     game_.Deal();
-    host_.newGameDealt();
+    dealt();
 }
 
 void GameFlow::firstDeal(std::optional<std::uint32_t> deal) {
     practice_ = deal.has_value();
     game_.startFirstDeal(deal);
-    host_.newGameDealt();
+    dealt();
 }
 
 void GameFlow::selectDeal(std::uint32_t deal) {
@@ -72,7 +113,7 @@ void GameFlow::selectDeal(std::uint32_t deal) {
     }
     practice_ = true;
     game_.dealChosen(deal);
-    host_.newGameDealt();
+    dealt();
 }
 
 void GameFlow::restartDeal() {
@@ -81,7 +122,7 @@ void GameFlow::restartDeal() {
     }
     practice_ = true;
     game_.restartHand();
-    host_.newGameDealt();
+    dealt();
 }
 
 bool GameFlow::leaveRecordedPlay() {
@@ -103,7 +144,7 @@ void GameFlow::endBlockedGame() {
     // Only No ends the program; the box's close button deals again, as a
     // second thought would.
     if (host_.ask("Deal Again?") == Answer::No) {
-        host_.closeProgram();
+        endProgram();
         return;
     }
     if (host_.ending()) {
@@ -111,7 +152,7 @@ void GameFlow::endBlockedGame() {
     }
     practice_ = false;
     game_.dealAgain();
-    host_.newGameDealt();
+    dealt();
 }
 
 void GameFlow::recordGame(bool atWindow) {
@@ -130,6 +171,52 @@ void GameFlow::recordGame(bool atWindow) {
     }
     if (records_.newHighScoreStands() && !host_.ending()) {
         host_.congratulate(atWindow);
+    }
+}
+
+bool GameFlow::close() {
+    ++closeRuns_;
+    for (;;) {
+        try {
+            records_.FormClose();
+            return true;
+        } catch (const std::exception& error) {
+            switch (host_.askAfterFailedSave(error)) {
+                case AfterFailedSave::Retry:
+                    continue;
+                case AfterFailedSave::Quit:
+                    return true;
+                case AfterFailedSave::Stay:
+                    // A later close writes everything again.
+                    return false;
+            }
+        }
+    }
+}
+
+void GameFlow::closeWithoutAsking(const std::function<void(const std::exception&)>& failed) {
+    ++closeRuns_;
+    try {
+        records_.FormClose();
+    } catch (const std::exception& error) {
+        failed(error);
+    }
+}
+
+void GameFlow::saveNow(const std::function<void(const std::exception&)>& failed) {
+    try {
+        records_.saveRecords();
+    } catch (const std::exception& error) {
+        failed(error);
+    }
+}
+
+void GameFlow::endProgram() {
+    if (host_.ending()) {
+        return;
+    }
+    if (close()) {
+        host_.closeProgram();
     }
 }
 

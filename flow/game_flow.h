@@ -14,6 +14,21 @@ namespace flow {
 // How the player answered a Yes/No box.
 enum class Answer { Yes, No, Closed };
 
+// What the player chose after the close's save failed.
+enum class AfterFailedSave { Retry, Quit, Stay };
+
+// The notice that stands on the table: none, the game is over (until a move
+// takes it back or the game ends), or a hand was cleared (until the next
+// move or command, or its time is up).
+enum class Notice { None, GameOver, HandCleared };
+
+struct StandingNotice {
+    Notice kind = Notice::None;
+    std::int32_t score = 0;  // the score when it was raised
+    int stockAtClear = 0;    // a cleared hand's stock bonus
+    bool operator==(const StandingNotice&) const = default;
+};
+
 // The questions the flow asks and what it tells, answered by the window
 // with its boxes.
 class FlowHost {
@@ -31,32 +46,46 @@ class FlowHost {
     virtual void congratulate(bool atWindow) = 0;
     // A save after a game failed; the game goes on.
     virtual void reportSaveFailure(const std::exception& error) = 0;
-    // Ends the program the normal way: the window closes and its close saves.
+    // The close's save failed: try again, end without it, or stay.
+    virtual AfterFailedSave askAfterFailedSave(const std::exception& error) = 0;
+    // The program ends with its records already saved: the window goes
+    // without saving again.
     virtual void closeProgram() = 0;
     // True once the program is ending (closed, or ended by a signal while a
     // box was open): nothing may follow then.
     virtual bool ending() const = 0;
+    // The notice that stands is now notice (told only when it changes, or a
+    // new hand is cleared).
+    virtual void showNotice(const StandingNotice& notice) = 0;
     // What a move did, told before anything follows it (a blocked game's
-    // boxes): card is the card it moved (an undo's the card it took back),
-    // column its column, 0 for none; stockBefore the stock's count before
-    // it.
-    virtual void moved(game::Outcome outcome, cards::CardId card, int column, int stockBefore) = 0;
+    // boxes), after the notice it changed; gameOverRaised when this move
+    // raised the game-over notice.
+    virtual void moved(const game::Step& step, bool gameOverRaised) = 0;
     // A new game is on the table.
     virtual void newGameDealt() = 0;
+    // The start-up is done: a player is signed in and the first deal is on
+    // the table.
+    virtual void started() = 0;
 };
 
 // Whether a sign-in ended with a player at the table.
 enum class SignInOutcome { SignedIn, Cancelled };
 
-// What follows each outcome of play and each command of the Game menu:
-// recording a finished game, its save, the congratulations, the questions,
-// dealing again or ending the program. The window and the tests drive this
-// one object, so the order lives here alone.
+// The game's whole sequence: the start-up, what follows each outcome of
+// play and each command of the Game menu (recording a finished game, its
+// save, the congratulations, the questions, dealing again), the notice that
+// stands, and the close. The window and the tests drive this one object, so
+// the order lives here alone.
 class GameFlow {
   public:
     // game, records and host must outlive the flow.
     GameFlow(game::Game& game, records::Records& records, FlowHost& host);
 
+    // The program's start: the sign-in, the card component opened, the
+    // first deal (deal's first hand, as practice, when one is given).
+    // A cancelled prompt or a card component that cannot start ends the
+    // program.
+    void start(std::optional<std::uint32_t> deal);
     // The start-up sign-in; a cancelled prompt ends the program.
     SignInOutcome signIn();
     // Game/Change User...; a cancelled prompt ends the program. Throws
@@ -64,7 +93,7 @@ class GameFlow {
     SignInOutcome changeUser();
     // A move from the mouse, a key or the menu, told to the host; a blocked
     // game is recorded and "Deal Again?" asked.
-    game::Outcome play(game::Move move);
+    game::Step play(game::Move move);
     // Game/New: on Yes the game is recorded and a new one dealt.
     void newGame();
 
@@ -73,7 +102,7 @@ class GameFlow {
     // recorded. The next Game/New or "Deal Again?" returns to recorded play.
     //
     // The program's first deal: the chosen deal's first hand, as practice,
-    // when one is given; else the clock's.
+    // when one is given; else the next seed's.
     void firstDeal(std::optional<std::uint32_t> deal);
     // Select Deal... with a deal number below game::kDealCount, and Restart
     // Deal. From recorded play each first asks "Abort current game?" and on
@@ -81,6 +110,22 @@ class GameFlow {
     void selectDeal(std::uint32_t deal);
     void restartDeal();
     bool practice() const { return practice_; }
+
+    const StandingNotice& notice() const { return notice_; }
+    // A cleared hand's notice goes at the next command or when its time is
+    // up; any other notice stays.
+    void dismissClearedNotice();
+
+    // The close: the records saved, asking what to do when the save fails.
+    // True when the program may end.
+    bool close();
+    // An end that may ask nothing (a signal, the session's end): one save;
+    // failed hears of a failure.
+    void closeWithoutAsking(const std::function<void(const std::exception&)>& failed);
+    // The save at logout, while the desktop waits; the program goes on.
+    void saveNow(const std::function<void(const std::exception&)>& failed);
+    // How many times a close has saved the records.
+    int closeRuns() const { return closeRuns_; }
 
   private:
     // The name prompt, offering the name signed in: entered or cancelled
@@ -93,11 +138,18 @@ class GameFlow {
     // The game ends with the table's score: counted, saved before any box,
     // congratulated when it set the high score.
     void recordGame(bool atWindow);
+    // A new game is on the table: no notice stands over it.
+    void dealt();
+    void setNotice(const StandingNotice& notice);
+    // The close, and the program's end when it may.
+    void endProgram();
 
     game::Game& game_;
     records::Records& records_;
     FlowHost& host_;
     bool practice_ = false;
+    StandingNotice notice_;
+    int closeRuns_ = 0;
 };
 
 }  // namespace flow

@@ -3,16 +3,25 @@
 
 #include "game/game.h"
 #include "game/hand.h"
+#include "game/layout.h"
 
 namespace game {
 
-Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, platform::Clock clock)
-    : cards_(cards), host_(host), handle_(handle), clock_(std::move(clock)) {}
+Game::Game(cards::CardComponent& cards, GameHost& host, cards::Handle handle, SeedSource seeds)
+    : cards_(cards), host_(host), handle_(handle), seeds_(std::move(seeds)) {}
+
+bool Game::openDeck() {
+    if (cards_.InitializeDeck(handle_) == 0) {
+        return false;
+    }
+    cards_.SetCurrentBack(cards::kTableBack);
+    return true;
+}
 
 void Game::Shuffle() {
     Table& t = table_;
     cards_.SetDefaultValues();
-    lastSeed_ = chosenSeed_ ? *chosenSeed_ : Random::seedFor(clock_());
+    lastSeed_ = chosenSeed_ ? *chosenSeed_ : seeds_() % kDealCount;
     chosenSeed_.reset();
     dealHand(t, lastSeed_);
     for (int i = 1; i <= kDeckSize; ++i) {
@@ -108,26 +117,9 @@ void Game::restartHand() {
 }
 
 void Game::FormPaint() {
-    if (!dealt()) {
-        return;
+    for (const DrawnCard& drawn : layout(table_)) {
+        cards_.DrawCard(handle_, drawn.card, drawn.x, drawn.y);
     }
-    const Table& t = table_;
-    // Row by row, so each row covers the one above; the stock left to right,
-    // the foundation last.
-    for (int r = 1; r <= kRowCount; ++r) {
-        for (int c = 1; c <= kColumnCount; ++c) {
-            const CardId card = t.Columns[c].Cards[r];
-            if (cards_.IsCardDisabled(card) == 0) {
-                cards_.DrawCard(handle_, card, cards_.GetCardX(card), cards_.GetCardY(card));
-            }
-        }
-    }
-    for (int k = 1; k <= t.StockCount; ++k) {
-        const CardId card = t.Stock[k];
-        cards_.DrawCard(handle_, card, cards_.GetCardX(card), cards_.GetCardY(card));
-    }
-    const CardId top = t.FoundationCard;
-    cards_.DrawCard(handle_, top, cards_.GetCardX(top), cards_.GetCardY(top));
 }
 
 }  // namespace game

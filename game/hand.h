@@ -13,7 +13,7 @@ namespace game {
 void dealHand(Table& t, std::uint32_t seed);
 
 // The first hand a game started at the millisecond of the day seed deals
-// (seed is what Random::seedFor gives, 0 .. 86399999), CardsLeft at 35.
+// (0 .. 86399999), CardsLeft at 35.
 Table firstHandOf(std::uint32_t seed);
 
 }  // namespace game

@@ -39,15 +39,20 @@ Move interpret(int x, int y) {
     return x < kStockZoneRight ? Move::stock() : Move::none();
 }
 
-Outcome Game::FormMouseDown(int x, int y) {
-    return apply(interpret(x, y));
+Step Game::apply(Move move) {
+    Step step;
+    step.stockBefore = table_.StockCount;
+    const MoveRecord newest = table_.History[table_.HistoryTop];
+    step.outcome = applyOutcome(move);
+    const MoveRecord told =
+        step.outcome == Outcome::Undone ? newest : table_.History[table_.HistoryTop];
+    step.card = told.Card;
+    step.column = told.Column;
+    step.over = dealt() && table_.StockCount == 0 && CheckifStuck();
+    return step;
 }
 
-Outcome Game::Undo1Click() {
-    return apply(Move::undo());
-}
-
-Outcome Game::apply(Move move) {
+Outcome Game::applyOutcome(Move move) {
     if (!dealt()) {
         return Outcome::Nothing;
     }

@@ -3,6 +3,8 @@
 #include <bitset>
 #include <optional>
 
+#include "game/text_words.h"
+
 namespace game {
 
 namespace {
@@ -17,18 +19,6 @@ std::string_view trimmed(std::string_view s) {
         return {};
     }
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-// The words of s, split at blanks.
-std::vector<std::string_view> wordsOf(std::string_view s) {
-    std::vector<std::string_view> words;
-    for (std::size_t at = s.find_first_not_of(kBlanks); at != std::string_view::npos;
-         at = s.find_first_not_of(kBlanks, at)) {
-        const std::size_t end = std::min(s.find_first_of(kBlanks, at), s.size());
-        words.push_back(s.substr(at, end - at));
-        at = end;
-    }
-    return words;
 }
 
 // A word shown in a message: cut short, and only printable ASCII kept, so
@@ -148,8 +138,8 @@ std::variant<WrittenPosition, PositionTextError> parsePosition(std::string_view 
                 }
                 std::vector<CardId> cards;
                 if (auto problem =
-                        readCards(reader, wordsOf(rest.substr(from, slash - from)), kRowCount,
-                                  "more than five cards in a column", cards)) {
+                        readCards(reader, wordsOf(rest.substr(from, slash - from), kBlanks),
+                                  kRowCount, "more than five cards in a column", cards)) {
                     return fail("column " + std::to_string(c + 1) + ": " + *problem);
                 }
                 VisibleColumn& col = p.columns[static_cast<std::size_t>(c)];
@@ -165,7 +155,7 @@ std::variant<WrittenPosition, PositionTextError> parsePosition(std::string_view 
             }
         } else if (item == "foundation") {
             std::vector<CardId> cards;
-            if (auto problem = readCards(reader, wordsOf(rest), 1,
+            if (auto problem = readCards(reader, wordsOf(rest, kBlanks), 1,
                                          "more than one card on the foundation", cards)) {
                 return fail(*problem);
             }
@@ -174,7 +164,7 @@ std::variant<WrittenPosition, PositionTextError> parsePosition(std::string_view 
             }
             p.foundation = cards.front();
         } else {
-            if (auto problem = readCards(reader, wordsOf(rest), kStockSize,
+            if (auto problem = readCards(reader, wordsOf(rest, kBlanks), kStockSize,
                                          "more than 19 cards in the stock", p.stock)) {
                 return fail(*problem);
             }

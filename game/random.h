@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
-
 namespace game {
 
 // The shuffle's generator: a 32-bit linear congruential sequence whose
@@ -12,9 +10,6 @@ namespace game {
 class Random {
   public:
     explicit Random(std::uint32_t seed = 0) : seed_(seed) {}
-
-    // Milliseconds since midnight of the given time of day.
-    static std::uint32_t seedFor(const platform::TimeOfDay& t);
 
     void seed(std::uint32_t value) { seed_ = value; }
     std::uint32_t state() const { return seed_; }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_store.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -130,6 +130,14 @@ bool mayFollowLink(const struct stat& folder, bool shared, const struct stat& li
         return (folder.st_mode & S_ISVTX) != 0 && folder.st_uid == 0 && link.st_uid == 0;
     }
     return folder.st_uid == follower || folder.st_uid == 0;
+}
+
+bool giveToFolderOwner(int fd, const struct stat& made, const struct stat& folder) {
+    if (::geteuid() != 0 || folder.st_uid == 0 ||
+        (made.st_uid == folder.st_uid && made.st_gid == folder.st_gid)) {
+        return true;
+    }
+    return ::fchown(fd, folder.st_uid, folder.st_gid) == 0;
 }
 
 }  // namespace platform

@@ -31,4 +31,10 @@ bool othersMayWrite(int fd, const struct stat& st, uid_t follower);
 // planted there.
 bool mayFollowLink(const struct stat& folder, bool shared, const struct stat& link, uid_t follower);
 
+// What root makes in another user's folder becomes theirs (owner and group
+// of the folder), or that user could never save there again. fd: what was
+// made, made: its fstat, folder: the folder's. True when nothing needed
+// doing or the owner was given; false with errno set.
+bool giveToFolderOwner(int fd, const struct stat& made, const struct stat& folder);
+
 }  // namespace platform

@@ -1,18 +1,20 @@
 #include "platform/lock_wait.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
-#include <system_error>
-#include <thread>
+#include <mutex>
 #include <utility>
 
-#include "platform/file_store.h"
+#include "platform/executor.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -21,24 +23,24 @@ namespace {
 // How often a waiting save looks for progress: often enough that a moving
 // queue never runs out its idle time between looks.
 constexpr auto kProgressLook = std::chrono::milliseconds(100);
+// How often a save asks for the lock itself, when no task of the pool does.
+constexpr auto kRetryLook = std::chrono::milliseconds(10);
+// How long a save that gives up waits for the task to answer the signal
+// before it sends another (one sent just before the request began is lost).
+constexpr int kWakeRepeatMs = 1;
 
 long long nanosOf(const struct timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
-struct LockWaiter {
-    UniqueFd lock;
-    UniqueFd readEnd;
-    UniqueFd writeEnd;
-    std::atomic<int> error{EWOULDBLOCK};
-};
-
-int lockNow(int fd, short type, int command) {
+// command: F_OFD_SETLK, or F_OFD_SETLKW, which a signal may interrupt
+// (EINTR) when interruptible.
+int lockNow(int fd, short type, int command, bool interruptible = false) {
     struct flock request {};
     request.l_type = type;
     request.l_whence = SEEK_SET;
     while (::fcntl(fd, command, &request) != 0) {
-        if (errno == EINTR) {
+        if (errno == EINTR && !interruptible) {
             continue;
         }
         // EACCES from F_OFD_SETLK is another holder, not a permission.
@@ -46,6 +48,127 @@ int lockNow(int fd, short type, int command) {
     }
     return 0;
 }
+
+// The signal that wakes a worker from its blocking request, which nothing
+// else in the program uses.
+int wakeSignal() {
+    return SIGRTMIN + 5;
+}
+
+extern "C" void onWake(int /*signal*/) {
+    // Only there so the signal interrupts the request instead of ending the
+    // process.
+}
+
+// Installs the waking signal's handler, without SA_RESTART so a request
+// returns EINTR. False when the signal is taken by someone else.
+bool wakeSignalReady() {
+    static const bool ready = [] {
+        struct sigaction old {};
+        if (::sigaction(wakeSignal(), nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+            old.sa_handler != SIG_DFL) {
+            return old.sa_handler == &onWake;
+        }
+        struct sigaction wake {};
+        wake.sa_handler = &onWake;
+        sigemptyset(&wake.sa_mask);
+        return ::sigaction(wakeSignal(), &wake, nullptr) == 0;
+    }();
+    return ready;
+}
+
+// One blocking request for the lock, shared by the save and the task making
+// it, which may start after the save has given up.
+struct LockWaiter {
+    enum class State { Queued, Waiting, Done };
+
+    UniqueFd lock;     // a descriptor of the save's own open file
+    UniqueFd readEnd;  // readable once the request is over
+    UniqueFd writeEnd;
+    std::mutex mutex;
+    State state = State::Queued;  // under mutex
+    bool abandoned = false;       // under mutex
+    pthread_t worker{};           // under mutex, while Waiting
+    int error = EWOULDBLOCK;      // under mutex, once Done
+
+    bool queued() {
+        const std::lock_guard hold(mutex);
+        return state == State::Queued;
+    }
+
+    int result() {
+        const std::lock_guard hold(mutex);
+        return error;
+    }
+
+    // On a worker of the pool.
+    void request(short type) {
+        sigset_t wake;
+        sigemptyset(&wake);
+        sigaddset(&wake, wakeSignal());
+        {
+            const std::lock_guard hold(mutex);
+            if (abandoned) {
+                state = State::Done;
+                return;
+            }
+            state = State::Waiting;
+            worker = ::pthread_self();
+        }
+        // A wake sent to this worker after an earlier request ended is
+        // still pending: it arrives here, before the request begins.
+        ::pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
+        int got = EINTR;
+        for (;;) {
+            got = lockNow(lock.get(), type, F_OFD_SETLKW, true);
+            const std::lock_guard hold(mutex);
+            if (got != EINTR || abandoned) {
+                state = State::Done;
+                error = got;
+                break;
+            }
+        }
+        // Blocked again, so a late wake cannot cut into another task's call.
+        ::pthread_sigmask(SIG_BLOCK, &wake, nullptr);
+        const char done = 1;
+        [[maybe_unused]] const ssize_t n = ::write(writeEnd.get(), &done, 1);
+    }
+
+    // On the save's thread: the request is given up. Returns once it has
+    // left its worker, or at once when it has not begun (it then does not).
+    void abandon() {
+        for (;;) {
+            pthread_t to{};
+            {
+                const std::lock_guard hold(mutex);
+                abandoned = true;
+                if (state != State::Waiting) {
+                    return;
+                }
+                to = worker;
+            }
+            ::pthread_kill(to, wakeSignal());
+            pollfd over{readEnd.get(), POLLIN, 0};
+            ::poll(&over, 1, kWakeRepeatMs);
+        }
+    }
+};
+
+// Gives the request up when the save stops waiting, however it stops.
+class Abandon {
+  public:
+    explicit Abandon(LockWaiter* waiter) : waiter_(waiter) {}
+    ~Abandon() {
+        if (waiter_ != nullptr) {
+            waiter_->abandon();
+        }
+    }
+    Abandon(const Abandon&) = delete;
+    Abandon& operator=(const Abandon&) = delete;
+
+  private:
+    LockWaiter* waiter_;
+};
 
 }  // namespace
 
@@ -109,30 +232,39 @@ int waitForLock(int fd, short type, WriteOps& ops, LockProgress& progress) {
     }
     waiter->readEnd.reset(ends[0]);
     waiter->writeEnd.reset(ends[1]);
-    waiter->lock.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (waiter->lock.get() < 0) {
-        return errno;
+    Executor* const pool = ops.lockWaits();
+    const bool onPool = pool != nullptr && pool->threads() > 0 && wakeSignalReady();
+    if (onPool) {
+        waiter->lock.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (waiter->lock.get() < 0) {
+            return errno;
+        }
+        pool->post([waiter, type] { waiter->request(type); });
     }
-    try {
-        std::thread([waiter, type] {
-            waiter->error.store(lockNow(waiter->lock.get(), type, F_OFD_SETLKW),
-                                std::memory_order_release);
-            const char done = 1;
-            [[maybe_unused]] const ssize_t n = ::write(waiter->writeEnd.get(), &done, 1);
-        }).detach();
-    } catch (const std::system_error& failure) {
-        return failure.code().value();
-    }
+    const Abandon giveUp(onPool ? waiter.get() : nullptr);
+    const auto look = onPool ? kProgressLook : kRetryLook;
+    auto nextProgressLook = std::chrono::steady_clock::now() + kProgressLook;
     for (;;) {
         const auto end = std::min(progress.idleDeadline(), ops.waitsEndBy());
-        const auto now = std::chrono::steady_clock::now();
+        auto now = std::chrono::steady_clock::now();
         if (now >= end) {
             return EWOULDBLOCK;
         }
-        if (ops.waitReadable(waiter->readEnd.get(), std::min(end, now + kProgressLook))) {
-            return waiter->error.load(std::memory_order_acquire);
+        if (ops.waitReadable(waiter->readEnd.get(), std::min(end, now + look))) {
+            return waiter->result();
         }
-        progress.moved(fd);
+        // Asked for here while no request is made on the pool: the kernel
+        // treats both as the one open file's, so neither blocks the other.
+        if (!onPool || waiter->queued()) {
+            if (const int error = lockNow(fd, type, F_OFD_SETLK); error != EWOULDBLOCK) {
+                return error;
+            }
+        }
+        now = std::chrono::steady_clock::now();
+        if (now >= nextProgressLook) {
+            progress.moved(fd);
+            nextProgressLook = now + kProgressLook;
+        }
     }
 }
 

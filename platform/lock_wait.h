@@ -55,12 +55,14 @@ class LockProgress {
 // Takes an open file description lock on the whole of fd: F_WRLCK or
 // F_RDLCK. 0 once held; EWOULDBLOCK when the holders made no progress for
 // the idle time of progress, or ops.waitsEndBy() came first; another errno
-// when the file system has no such locks. The blocking wait runs on a thread
-// of its own, so the kernel hands the lock on the moment it is free and no
-// waiter is passed over between polls; the save watches it through
-// ops.waitReadable, a short while at a time, looking for progress in
-// between. A save that gives up leaves the thread behind; it lets go as
-// soon as it gets the lock, by closing the last descriptor of the lock.
+// when the file system has no such locks. The blocking request runs as a
+// task of ops.lockWaits(), so the kernel hands the lock on the moment it is
+// free and no waiter is passed over between looks; the save watches it
+// through ops.waitReadable, a short while at a time, looking for progress in
+// between, and asks for the lock itself while the task waits its turn on a
+// busy pool. Without a pool (or a signal to wake its worker with) the save
+// asks at each look instead. A save that gives up wakes the task and is
+// back once it has left its worker, or at once when it has not begun.
 int waitForLock(int fd, short type, WriteOps& ops, LockProgress& progress);
 
 }  // namespace platform

@@ -6,9 +6,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <system_error>
 
 #include "platform/lock_wait.h"
+#include "platform/system_reason.h"
+#include "platform/temp_files.h"
 
 namespace platform {
 
@@ -23,10 +24,6 @@ constexpr auto kIdleWait = std::chrono::seconds(3);
 constexpr int kMaxAttempts = 10000;
 
 constexpr std::string_view kLockSuffix = ".brindlow-lock";
-
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/file_store.h"
+#include "platform/path_walk.h"
+#include "platform/unique_fd.h"
 #include "platform/write_ops.h"
 
 namespace platform {

@@ -50,4 +50,22 @@ WriteOps& realWriteOps() {
     return real;
 }
 
+bool writeAll(int fd, std::string_view bytes, WriteOps& ops) {
+    while (!bytes.empty()) {
+        const ssize_t n = ops.write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+class Executor;
 
 // The system calls by which a save changes a file: create the temporary
 // beside it, write it, make it durable, rename it into place; and the open
@@ -40,9 +43,19 @@ class WriteOps {
     virtual std::chrono::steady_clock::time_point waitsEndBy() const {
         return std::chrono::steady_clock::time_point::max();
     }
+    // The pool on which a waiting save's blocking request for the lock runs,
+    // so the lock is handed on the moment it is free; it must outlive the
+    // save. None in this base: a save then asks for the lock again at each
+    // short look, and may be passed over by a waiter that asks between them.
+    virtual Executor* lockWaits() { return nullptr; }
 };
 
 // The real calls. Stateless, so one instance serves every file.
 WriteOps& realWriteOps();
+
+// Writes all of bytes to fd through ops, going on after short writes and
+// EINTR. False with errno set on failure; a write that takes nothing counts
+// as a full disk (ENOSPC).
+bool writeAll(int fd, std::string_view bytes, WriteOps& ops);
 
 }  // namespace platform

@@ -18,7 +18,7 @@ case "$mode" in
         ;;
 esac
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libgl-dev libxcb1-dev
           fonts-dejavu-core)
 if [[ "$mode" == test ]]; then
     # The tests and benchmarks, and what the checks in scripts/checks/ need.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/card_names.h"
+#include "app/table/card_names.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::WindowFixture;

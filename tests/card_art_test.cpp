@@ -5,13 +5,19 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/executor.h"
 
 namespace cards {
 namespace {
@@ -364,11 +370,12 @@ TEST(CardArtTest, EveryPixelRatioGetsSharpArtOfItsOwn) {
     }
 }
 
-// The pack is drawn on worker threads while the window gets ready; what they
-// draw is what the card would be drawn as on the spot.
+// The pack is drawn on the pool while the window gets ready; what it draws
+// is what the card would be drawn as on the spot.
 TEST(CardArtTest, BackgroundDrawingGivesTheSameArt) {
+    platform::Executor pool(2);
     CardArt background(1.5);
-    background.drawInBackground();
+    background.drawInBackground(pool);
     CardArt direct(1.5);
     for (CardId card : allCards()) {
         EXPECT_EQ(imageOf(background.face(card)), imageOf(direct.face(card))) << card;
@@ -382,8 +389,9 @@ TEST(CardArtTest, BackgroundDrawingGivesTheSameArt) {
 // Helpers that join the drawing part-way give the same art, and a card taken
 // while they draw is whole.
 TEST(CardArtTest, HelpersJoiningTheDrawingGiveTheSameArt) {
+    platform::Executor pool(4);
     CardArt background(2.0);
-    background.drawInBackground();
+    background.drawInBackground(pool);
     const QImage firstFace = imageOf(background.face(kLastJoker));
     background.useMoreThreads();
     background.useMoreThreads();
@@ -404,10 +412,9 @@ TEST(CardArtTest, HelpersWithoutBackgroundDrawingDoNothing) {
     EXPECT_FALSE(art.face(1).isNull());
 }
 
-// A window closed at once stops its drawing; nothing waits for the pack.
-// The threads of this process that bear its name: the art's workers (a
-// std::thread keeps the name of the thread that started it), not Qt's pool
-// threads or others, which name themselves.
+// The threads of this process that bear its name: the pool's workers and any
+// other std::thread (which keeps the name of the thread that started it),
+// not Qt's pool threads or others, which name themselves.
 int ownThreads() {
     std::ifstream self("/proc/self/comm");
     std::string name;
@@ -423,24 +430,64 @@ int ownThreads() {
     return count;
 }
 
+// Returns once every worker of pool is free at the same time: a task of a
+// dropped art still drawing, or a helper left waiting for the letters,
+// would hold this up (for ever, in the second case).
+// (Not std::latch: this library's hangs when every thread waits on it.)
+void waitForEveryWorker(platform::Executor& pool) {
+    struct Meeting {
+        std::mutex mutex;
+        std::condition_variable changed;
+        unsigned arrived = 0;
+    };
+    // Shared: the workers may still be on their way out when this returns.
+    const auto meeting = std::make_shared<Meeting>();
+    const unsigned all = pool.threads();
+    for (unsigned i = 0; i < all; ++i) {
+        pool.post([meeting, all] {
+            std::unique_lock lock(meeting->mutex);
+            ++meeting->arrived;
+            meeting->changed.notify_all();
+            meeting->changed.wait(lock, [&] { return meeting->arrived >= all; });
+        });
+    }
+    std::unique_lock lock(meeting->mutex);
+    meeting->changed.wait(lock, [&] { return meeting->arrived >= all; });
+}
+
+// A window closed at once stops its drawing; nothing waits for the pack,
+// nor for tasks of the art still queued behind others on the pool, and the
+// art starts no thread of its own.
 TEST(CardArtTest, ArtDroppedWhileDrawingStopsCleanly) {
+    platform::Executor pool(1 + CardArt::kMaxHelpers);
     const int before = ownThreads();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE(testing::Message() << "drop " << i);
+        const bool helpers = i % 2 == 1;
+        // Every third art finds the pool busy: its tasks are still queued
+        // when it goes.
+        const bool busy = i % 3 == 2;
+        std::promise<void> gate;
+        const std::shared_future<void> opened = gate.get_future().share();
+        if (busy) {
+            for (unsigned w = 0; w < pool.threads(); ++w) {
+                pool.post([opened] { opened.wait(); });
+            }
+        }
         {
             CardArt art(2.0);
-            art.drawInBackground();
-            if (i % 2 == 1) {
+            art.drawInBackground(pool);
+            if (helpers) {
                 art.useMoreThreads(CardArt::kMaxHelpers);  // still waiting for the letters
             }
-            ASSERT_GE(ownThreads(), before + 1 + (i % 2 == 1 ? CardArt::kMaxHelpers : 0))
-                << "drawing when dropped";
         }
-        EXPECT_EQ(ownThreads(), before) << "a worker outlived its art";
+        gate.set_value();
+        waitForEveryWorker(pool);
+        EXPECT_EQ(ownThreads(), before) << "the art started a thread of its own";
     }
     // Nothing of the dropped drawing is left for the next art to meet.
     CardArt next(2.0);
-    next.drawInBackground();
+    next.drawInBackground(pool);
     next.useMoreThreads(CardArt::kMaxHelpers);
     CardArt direct(2.0);
     EXPECT_EQ(imageOf(next.face(kLastJoker)), imageOf(direct.face(kLastJoker)));

@@ -1,5 +1,5 @@
 // The program's options as a shell with no display meets them: --help lists
-// exactly the options of app/program_options.h, and each of them is taken
+// exactly the options of app/commands/program_options.h, and each of them is taken
 // without a word on standard error.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_options.h"
+#include "app/commands/program_options.h"
 #include "tests/support/shell_run.h"
 #include "tests/support/temp_dir.h"
 

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/executor.h"
 #include "platform/file_store.h"
 #include "platform/ini_file.h"
 #include "platform/profile_file.h"
@@ -222,6 +223,9 @@ class WaitHook : public platform::WriteOps {
   public:
     int waits = 0;
     std::function<void(int wait)> onWait;
+    // Lock requests made on a pool, as the window makes them.
+    platform::Executor pool{2};
+    platform::Executor* lockWaits() override { return &pool; }
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override {
         if (onWait) {
             onWait(++waits);

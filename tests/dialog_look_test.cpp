@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "app/box_icons.h"
-#include "app/dialogs.h"
+#include "app/dialogs/box_icons.h"
+#include "app/dialogs/dialogs.h"
 #include "tests/support/box_clock.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/window_settings.h"
+#include "app/window/window_settings.h"
 #include "platform/file_store.h"
 #include "platform/write_ops.h"
 #include "tests/support/temp_dir.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "tests/support/box_clock.h"
 
 namespace {

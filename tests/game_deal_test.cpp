@@ -21,9 +21,9 @@ TEST(RandomTest, SeedZeroDrawsTheKnownSequence) {
 }
 
 TEST(RandomTest, SeedIsMillisecondsOfTheDay) {
-    EXPECT_EQ(game::Random::seedFor({0, 0, 0, 0}), 0u);
-    EXPECT_EQ(game::Random::seedFor({23, 59, 59, 999}), 86399999u);
-    EXPECT_EQ(game::Random::seedFor({1, 2, 3, 4}), 3723004u);
+    EXPECT_EQ(flow::seedOfTime({0, 0, 0, 0}), 0u);
+    EXPECT_EQ(flow::seedOfTime({23, 59, 59, 999}), 86399999u);
+    EXPECT_EQ(flow::seedOfTime({1, 2, 3, 4}), 3723004u);
 }
 
 TEST(DealTest, SeedZeroDealsTheKnownTable) {

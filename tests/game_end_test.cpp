@@ -301,7 +301,12 @@ TEST(PracticeTest, AnEndedPracticeGameIsNotRecordedAndTheNextGameIs) {
             expected.push_back("close");
         }
         EXPECT_EQ(f.window.events, expected);
-        EXPECT_FALSE(testing_support::readAll(f.path).find("games=") != std::string::npos);
+        if (f.window.closes == 0) {
+            EXPECT_FALSE(testing_support::readAll(f.path).find("games=") != std::string::npos);
+        } else {
+            // The close saved the records, and the practice game is not in them.
+            EXPECT_EQ(platform::IniFile(f.path).ReadInteger(FlowFixture::kPlayer, "games", -1), 0);
+        }
     }
 }
 

@@ -301,7 +301,7 @@ TEST(TableCheckTest, SeesEveryKindOfBrokenTable) {
         GameFixture f;
         f.game.startFirstDeal();
         testing_support::setBottom(f, 5, testing_support::kJoker1);
-        f.game.FormMouseDown(330, 100);
+        f.game.apply(game::interpret(330, 100));
         ASSERT_EQ(tableProblems(f), "");
         c.breakIt(f);
         EXPECT_NE(tableProblems(f), "") << c.what;

@@ -72,7 +72,7 @@ TEST(PressTest, PositionChoosesTheAction) {
         jokerOnFoundation(f);
         const game::Table before = f.game.table();
         const game::Table& t = f.game.table();
-        f.game.FormMouseDown(c.x, c.y);
+        f.game.apply(game::interpret(c.x, c.y));
         EXPECT_EQ(tableProblems(f), "");
         if (c.move == Move::none()) {
             EXPECT_TRUE(sameTable(t, before));
@@ -116,7 +116,7 @@ TEST(PlayRuleTest, ValuesOneApartOrAJoker) {
         setFoundation(f, foundationCard(c.foundation));
         ASSERT_EQ(tableProblems(f), "");
         const game::Table before = f.game.table();
-        f.game.FormMouseDown(200, 100);
+        f.game.apply(game::interpret(200, 100));
         const game::Table& t = f.game.table();
         EXPECT_EQ(tableProblems(f), "");
         if (c.plays) {
@@ -134,10 +134,10 @@ TEST(PlayRuleTest, AnEmptyColumnNeverPlays) {
     testing_support::shrinkColumn(f, 3, 0);
     setFoundation(f, kJoker1);
     const game::Table before = f.game.table();
-    f.game.FormMouseDown(200, 100);
+    f.game.apply(game::interpret(200, 100));
     EXPECT_TRUE(sameTable(f.game.table(), before));
     // The joker still takes the neighbour's card.
-    f.game.FormMouseDown(240, 100);
+    f.game.apply(game::interpret(240, 100));
     EXPECT_EQ(f.game.table().Columns[4].Count, 4);
 }
 
@@ -147,7 +147,7 @@ TEST(PlayRuleTest, APlayScoresAtOnceAndEnablesUndo) {
     setBottom(f, 2, card(1));  // an ace, 8 points
     setFoundation(f, card(2, Suit::Diamonds));
     testing_support::settle(f, 20);
-    f.game.FormMouseDown(100, 50);
+    f.game.apply(game::interpret(100, 50));
     const game::Table& t = f.game.table();
     EXPECT_EQ(t.Score, 28);
     EXPECT_EQ(f.host.scores, (std::vector<std::int32_t>{28}));
@@ -172,8 +172,8 @@ TEST(DoubleClickTest, SecondPressTestsTheNewBottomAgainstTheNewFoundation) {
         setCard(f, 5, 4, c.above);
         setBottom(f, 5, card(7));
         setFoundation(f, card(6, Suit::Diamonds));
-        f.game.FormMouseDown(350, 150);
-        f.game.FormMouseDown(350, 150);
+        f.game.apply(game::interpret(350, 150));
+        f.game.apply(game::interpret(350, 150));
         const game::Table& t = f.game.table();
         EXPECT_EQ(t.Columns[5].Count, 5 - c.plays);
         EXPECT_EQ(t.FoundationCard, c.plays == 2 ? c.above : card(7));
@@ -185,8 +185,8 @@ TEST(DoubleClickTest, InTheStockZoneTurnsTwoCards) {
     GameFixture f;
     f.game.startFirstDeal();
     const game::Table dealt = f.game.table();
-    f.game.FormMouseDown(240, 200);
-    f.game.FormMouseDown(240, 200);
+    f.game.apply(game::interpret(240, 200));
+    f.game.apply(game::interpret(240, 200));
     const game::Table& t = f.game.table();
     EXPECT_EQ(t.StockCount, 17);
     EXPECT_EQ(t.History[2].Card, dealt.Stock[19]);

@@ -40,7 +40,7 @@ TEST(MoveTest, NothingAppliesBeforeTheFirstDeal) {
          {Move::none(), Move::ofColumn(1), Move::stock(), Move::undo(), Move::redo()}) {
         GameFixture f;
         const std::size_t invalidated = f.canvas.invalidated.size();
-        EXPECT_EQ(f.game.apply(m), Outcome::Nothing);
+        EXPECT_EQ(f.game.apply(m).outcome, Outcome::Nothing);
         EXPECT_TRUE(sameTable(f.game.table(), game::Table{}));
         EXPECT_EQ(f.canvas.invalidated.size(), invalidated);
     }
@@ -82,7 +82,7 @@ TEST(MoveTest, ApplyCarriesOutEachKind) {
             c.before(f);
         }
         const game::Table before = f.game.table();
-        EXPECT_EQ(f.game.apply(c.move), c.outcome);
+        EXPECT_EQ(f.game.apply(c.move).outcome, c.outcome);
         EXPECT_EQ(tableProblems(f), "");
         const game::Table& t = f.game.table();
         switch (c.outcome) {
@@ -121,7 +121,7 @@ TEST(RedoTest, UndoneCardsPlayAgainNewestUndoneFirstAndTheyScoreAgain) {
     EXPECT_TRUE(f.host.redoEnabled);
     EXPECT_FALSE(f.host.undoEnabled);
 
-    EXPECT_EQ(f.game.apply(Move::redo()), Outcome::Redone);
+    EXPECT_EQ(f.game.apply(Move::redo()).outcome, Outcome::Redone);
     EXPECT_EQ(t.FoundationCard, card(5));
     EXPECT_EQ(t.Columns[2].Count, 4);
     EXPECT_EQ(t.UndoCount, 1);
@@ -129,7 +129,7 @@ TEST(RedoTest, UndoneCardsPlayAgainNewestUndoneFirstAndTheyScoreAgain) {
     EXPECT_TRUE(f.host.redoEnabled);
     EXPECT_EQ(tableProblems(f), "");
 
-    EXPECT_EQ(f.game.apply(Move::redo()), Outcome::Redone);
+    EXPECT_EQ(f.game.apply(Move::redo()).outcome, Outcome::Redone);
     EXPECT_EQ(t.FoundationCard, card(6));
     EXPECT_FALSE(f.host.redoEnabled);
     EXPECT_EQ(tableProblems(f), "");
@@ -137,10 +137,10 @@ TEST(RedoTest, UndoneCardsPlayAgainNewestUndoneFirstAndTheyScoreAgain) {
     game::Table expected = played;
     expected.Score -= 2 * game::kUndoPenalty;
     EXPECT_TRUE(sameTable(t, expected));
-    EXPECT_EQ(f.game.apply(Move::redo()), Outcome::Nothing);
+    EXPECT_EQ(f.game.apply(Move::redo()).outcome, Outcome::Nothing);
 
     // A redone card is undone again at the penalty.
-    EXPECT_EQ(f.game.apply(Move::undo()), Outcome::Undone);
+    EXPECT_EQ(f.game.apply(Move::undo()).outcome, Outcome::Undone);
     EXPECT_EQ(f.host.scores, (std::vector<std::int32_t>{24, 26, 23, 18, 22, 24, 21}));
     EXPECT_EQ(tableProblems(f), "");
 }
@@ -171,7 +171,7 @@ TEST(RedoTest, AnyOtherMoveForgetsWhatCouldBeRedone) {
         EXPECT_FALSE(f.host.redoEnabled);
         EXPECT_EQ(tableProblems(f), "");
         const game::Table after = f.game.table();
-        EXPECT_EQ(f.game.apply(Move::redo()), Outcome::Nothing);
+        EXPECT_EQ(f.game.apply(Move::redo()).outcome, Outcome::Nothing);
         EXPECT_TRUE(sameTable(f.game.table(), after));
     }
 }

@@ -24,7 +24,7 @@ namespace {
 
 // A press on the bottom card of a column.
 void press(GameFixture& f, int column) {
-    f.game.FormMouseDown(columnX(column) + 30, 100);
+    f.game.apply(game::interpret(columnX(column) + 30, 100));
 }
 
 // What a paint of the table draws now, in order.
@@ -48,7 +48,7 @@ int paintedAt(const std::vector<testing_support::RecordingCanvas::Paint>& paints
 
 // After every step the table agrees with the store and Undo with UndoCount.
 void undoAndCheck(GameFixture& f) {
-    f.game.Undo1Click();
+    f.game.apply(game::Move::undo());
     EXPECT_EQ(tableProblems(f), "");
 }
 
@@ -232,11 +232,11 @@ TEST(UndoTest, NothingToUndoAfterAStockTurn) {
     press(f, 1);
     press(f, 1);
     ASSERT_EQ(f.game.table().UndoCount, 2);
-    f.game.FormMouseDown(100, 250);
+    f.game.apply(game::interpret(100, 250));
     EXPECT_EQ(f.game.table().UndoCount, 0);
     EXPECT_FALSE(f.host.undoEnabled);
     const game::Table turned = f.game.table();
-    f.game.Undo1Click();
+    f.game.apply(game::Move::undo());
     EXPECT_TRUE(sameTable(f.game.table(), turned));
     EXPECT_EQ(tableProblems(f), "");
 }
@@ -256,7 +256,7 @@ TEST(UndoTest, LastColumnMoveOfAHandCannotBeUndone) {
     EXPECT_EQ(redealt.Score, 50 + 0 + 10 + 19);
     EXPECT_EQ(redealt.UndoCount, 0);
     EXPECT_FALSE(f.host.undoEnabled);
-    f.game.Undo1Click();
+    f.game.apply(game::Move::undo());
     EXPECT_TRUE(sameTable(f.game.table(), redealt));
     EXPECT_EQ(tableProblems(f), "");
 }

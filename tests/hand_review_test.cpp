@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/hand_review.h"
+#include "app/background/hand_review.h"
 #include "game/hand.h"
 #include "platform/executor.h"
 #include "tests/support/search_guard.h"

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/hint_odds.h"
+#include "app/window/hint_odds.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/hint_search.h"
+#include "app/background/hint_search.h"
 #include "game/fair_hint.h"
 #include "game/hand.h"
 #include "game/visible_position.h"

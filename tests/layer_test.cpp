@@ -31,11 +31,17 @@ std::string layerOf(const std::string& path) {
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"platform", {}},
     {"cards", {}},
-    {"cards/render", {"cards"}},
+    {"cards/render", {"cards", "platform"}},
     {"game", {"cards", "platform"}},
     {"records", {"platform"}},
-    {"flow", {"game", "records", "cards", "platform"}},
-    {"app", {"cards", "cards/render", "game", "records", "flow", "platform"}},
+    {"history", {"platform"}},
+    {"flow", {"game", "records", "cards", "platform", "history"}},
+    {"app", {"cards", "cards/render", "game", "records", "flow", "platform", "history"}},
+};
+// Headers a layer may not include although their layer is allowed: the
+// rules are handed their seeds, so what time it is stays the flow's.
+const std::map<std::string, std::set<std::string>> kForbidden = {
+    {"game", {"platform/clock.h"}},
 };
 // Layers that build without Qt.
 const std::set<std::string> kWithoutQt = {"platform", "cards", "game", "records", "flow"};
@@ -66,9 +72,12 @@ std::vector<std::string> wrongIncludes(const fs::path& root) {
                     continue;
                 }
                 const std::string target = m[2];
+                const auto forbidden = kForbidden.find(layer);
                 const bool ok =
                     m[1] == "<" ? !(kWithoutQt.contains(layer) && target.starts_with("Q"))
-                                : (layerOf(target) == layer || allowed.contains(layerOf(target)));
+                                : (layerOf(target) == layer || allowed.contains(layerOf(target))) &&
+                                      (forbidden == kForbidden.end() ||
+                                       !forbidden->second.contains(target));
                 if (!ok) {
                     wrong.push_back(file + ":" + std::to_string(number) + ": " + target);
                 }
@@ -90,7 +99,7 @@ TEST(LayerTest, APlantedIncludeAgainstTheArrowsIsFound) {
     };
     const Plant plants[] = {
         {"records/r.cpp", "#include \"game/game.h\"", true},
-        {"records/r.cpp", "#include \"app/form1.h\"", true},
+        {"records/r.cpp", "#include \"app/window/form1.h\"", true},
         {"platform/p.h", "  #  include \"records/records.h\"", true},
         {"cards/c.h", "#include \"cards/render/card_art.h\"", true},
         {"game/g.cpp", "#include <QWidget>", true},
@@ -99,6 +108,11 @@ TEST(LayerTest, APlantedIncludeAgainstTheArrowsIsFound) {
         {"records/r.cpp", "#include \"platform/ini_file.h\"", false},
         {"cards/render/a.cpp", "#include <QPainter>", false},
         {"app/f.cpp", "#include \"records/records.h\"", false},
+        {"game/g.h", "#include \"platform/clock.h\"", true},
+        {"game/g.cpp", "#include \"platform/executor.h\"", false},
+        {"flow/f.cpp", "#include \"platform/clock.h\"", false},
+        {"history/h.cpp", "#include \"game/table.h\"", true},
+        {"history/h.cpp", "#include \"platform/file_store.h\"", false},
     };
     for (const Plant& plant : plants) {
         SCOPED_TRACE(std::string(plant.file) + " " + plant.line);

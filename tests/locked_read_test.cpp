@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/executor.h"
 #include "platform/profile_file.h"
 #include "platform/save_lock.h"
 #include "platform/write_ops.h"
@@ -34,6 +35,9 @@ class WatchedOps : public testing_support::ReadWatch {
     int waits = 0;
     bool giveUp = false;
     std::function<void(int wait)> onWait;
+    // Lock requests made on a pool, as the window makes them.
+    platform::Executor pool{2};
+    platform::Executor* lockWaits() override { return &pool; }
 
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override {
         ++waits;

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/desktop_motion.h"
+#include "app/window/desktop_motion.h"
 #include "tests/support/window_fixture.h"
 
 using testing_support::WindowFixture;

@@ -8,7 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "app/name_text.h"
+#include "app/window/name_text.h"
 #include "tests/support/box_clock.h"
 #include "tests/support/window_fixture.h"
 

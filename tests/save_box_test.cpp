@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "tests/support/box_clock.h"
 
 namespace {

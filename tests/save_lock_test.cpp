@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/executor.h"
 #include "platform/file_store.h"
 #include "platform/profile_file.h"
 #include "platform/save_lock.h"
@@ -47,6 +48,9 @@ class HookedOps : public platform::WriteOps {
     std::function<void(int wait)> onWait;
     std::function<void()> onWrite;
     std::function<void()> onOpen;
+    // Lock requests made on a pool, as the window makes them.
+    platform::Executor pool{2};
+    platform::Executor* lockWaits() override { return &pool; }
 
     bool waitReadable(int fd, std::chrono::steady_clock::time_point deadline) override {
         ++waits;

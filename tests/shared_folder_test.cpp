@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_settings.h"
+#include "app/window/window_settings.h"
 #include "platform/file_store.h"
 #include "platform/folder_access.h"
 #include "platform/profile_file.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/signal_closer.h"
+#include "app/window/signal_closer.h"
 #include "platform/ini_file.h"
 #include "platform/write_ops.h"
 #include "tests/support/lock_holder.h"

@@ -42,7 +42,7 @@ void expectLinePlaysAsClaimed(GameFixture& f) {
         if (s.verdict == Solution::Verdict::Clearable && last) {
             ASSERT_EQ(f.game.table().StockCount, s.stockLeft);
         }
-        const Outcome outcome = f.game.apply(move);
+        const Outcome outcome = f.game.apply(move).outcome;
         const Outcome expected = turn ? Outcome::Turned
                                  : s.verdict == Solution::Verdict::Clearable && last
                                      ? Outcome::HandCleared

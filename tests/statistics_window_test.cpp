@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,12 +15,17 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
-#include "app/statistics_window.h"
+#include "app/dialogs/score_chart.h"
+#include "app/dialogs/statistics_window.h"
+#include "history/game_history.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -305,6 +311,216 @@ TEST(StatisticsWindowTest, WaitsForASaveUnderWayAndShowsWhatItStored) {
             EXPECT_EQ(rowsOf(table), (std::map<QString, Shown>{{"ANN", {"2", "4", "", false}}}));
         }));
     EXPECT_GT(paintsMeanwhile, 0);
+}
+
+}  // namespace
+
+// The game history below the list: the window made directly, on a real
+// history file.
+namespace {
+
+using history::BestLine;
+using history::GameRecord;
+
+std::int64_t middayOf(int year, int month, int day) {
+    return QDateTime(QDate(year, month, day), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+}
+
+records::StoredPlayers threePlayers() {
+    records::StoredPlayers stored;
+    for (const char* name : {"ANN", "BOB", "CAROL"}) {
+        stored.list.players.push_back({name, 1, 1, "1", false});
+    }
+    return stored;
+}
+
+QString textOf(const QWidget& window, const char* name) {
+    return window.findChild<QLabel*>(name)->text();
+}
+
+// The classes have no meta-object of their own, so they are found by name.
+app::ScoreChart* chartOf(const QWidget& window) {
+    auto* chart = dynamic_cast<app::ScoreChart*>(window.findChild<QWidget*>("ScoreChart"));
+    EXPECT_NE(chart, nullptr);
+    return chart;
+}
+
+void clickRowOf(QTableWidget& table, const QString& player) {
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QTableWidgetItem* item = table.item(row, StatisticsWindow::kPlayerColumn);
+        if (item->text() == player) {
+            QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                              table.visualItemRect(item).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row for " << player.toStdString();
+}
+
+TEST(StatisticsHistoryTest, ShowsTheGamesOfThePlayerSignedInAndOfTheOneSelected) {
+    testing_support::TempDir dir;
+    history::GameHistory kept(dir / "history.sqlite");
+    const std::int64_t day = middayOf(2027, 1, 2);
+    const GameRecord games[] = {
+        {"BOB", day, 11, 100, 1, std::nullopt},
+        {"BOB", day, 12345, 812, 3, BestLine{BestLine::Kind::Cleared, 4}},
+        {"ANN", day, 7, 50, 1, BestLine{BestLine::Kind::Blocked, 61}},
+        {"BOB", day, 13, -20, 0, std::nullopt},
+        {"bob", day, 14, 300, 2, std::nullopt},
+    };
+    for (const GameRecord& game : games) {
+        ASSERT_TRUE(kept.record(game).ok());
+    }
+    const records::StoredPlayers stored = threePlayers();
+    StatisticsWindow window(stored, "BOB", nullptr, &kept);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto& table = *window.findChild<QTableWidget*>("StatisticsTable");
+    auto& chart = *chartOf(window);
+    // What the window showed before stays as it was.
+    EXPECT_EQ(summaryOf(window), "No high score yet.");
+    EXPECT_EQ(table.rowCount(), 3);
+
+    struct Case {
+        QString select;  // empty: as the window opens
+        QString title;
+        QString text;
+        QString chartTitle;
+        std::vector<std::int32_t> scores;
+    };
+    const Case cases[] = {
+        {"",
+         "History of BOB",
+         "Best game: 812 on 2027-01-02, deal 12345, 3 hands cleared; the best line from its "
+         "last deal cleared it with 4 stock cards left.\n"
+         "Hands cleared per game: 1.5 on average over 4 games; in the last 4: 1, 3, 0, 2.",
+         "Scores of the last 4 games, oldest first:",
+         {100, 812, -20, 300}},
+        {"ANN",
+         "History of ANN",
+         "Best game: 50 on 2027-01-02, deal 7, 1 hand cleared; the best line from its last "
+         "deal played 61 points before it was blocked.\n"
+         "Hands cleared per game: 1.0 on average over 1 game; in the last 1: 1.",
+         "Scores of the last 1 game, oldest first:",
+         {50}},
+        {"CAROL", "History of CAROL", "No games of CAROL are kept yet.", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        if (!c.select.isEmpty()) {
+            clickRowOf(table, c.select);
+        }
+        EXPECT_EQ(textOf(window, "HistoryTitle"), c.title);
+        EXPECT_EQ(textOf(window, "HistoryText"), c.text);
+        EXPECT_EQ(chart.scores(), c.scores);
+        EXPECT_EQ(chart.isVisible(), !c.scores.empty());
+        if (!c.scores.empty()) {
+            EXPECT_EQ(textOf(window, "HistoryChartTitle"), c.chartTitle);
+        }
+    }
+    EXPECT_EQ(chart.accessibleName(), "Scores of the last games");
+    clickRowOf(table, "BOB");
+    EXPECT_EQ(chart.accessibleDescription(), "100, 812, -20, 300 (oldest first)");
+}
+
+TEST(StatisticsHistoryTest, SaysWhyTheHistoryIsMissingAndShowsTheListAsEver) {
+    testing_support::TempDir dir;
+    const std::string damaged = dir / "damaged.sqlite";
+    testing_support::writeAll(damaged, std::string(4096, 'x'));
+    const std::string folder = dir / "folder.sqlite";
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string path;
+        QString text;
+    } cases[] = {
+        {damaged, QString::fromStdString(
+                      "The game history is damaged and is left as it is: " + damaged + ".")},
+        {folder, "The game history cannot be read: Is a directory."},
+        {dir / "none.sqlite", "No games of BOB are kept yet."},
+    };
+    const records::StoredPlayers stored = threePlayers();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        history::GameHistory kept(c.path);
+        StatisticsWindow window(stored, "BOB", nullptr, &kept);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(textOf(window, "HistoryText"), c.text);
+        EXPECT_FALSE(chartOf(window)->isVisible());
+        EXPECT_EQ(window.findChild<QTableWidget*>("StatisticsTable")->rowCount(), 3);
+        // The reason wraps rather than widening the window past the screen.
+        EXPECT_LE(window.frameGeometry().width(), window.screen()->geometry().width());
+    }
+    EXPECT_EQ(testing_support::readAll(damaged), std::string(4096, 'x'));
+}
+
+TEST(StatisticsHistoryTest, WithoutAHistoryTheWindowHasNoPartForIt) {
+    const records::StoredPlayers stored = threePlayers();
+    StatisticsWindow window(stored, "BOB", nullptr);
+    EXPECT_EQ(window.findChild<QWidget*>("HistoryPanel"), nullptr);
+    EXPECT_EQ(window.findChild<QWidget*>("ScoreChart"), nullptr);
+}
+
+// A large font (or a scaled screen) would make the list and the history
+// taller than the screen: the list gives up rows, and Close stays in reach.
+TEST(StatisticsHistoryTest, OnAShortScreenTheListScrollsSoTheWindowFits) {
+    testing_support::TempDir dir;
+    history::GameHistory kept(dir / "history.sqlite");
+    ASSERT_TRUE(kept.record({"P1", middayOf(2027, 1, 2), 5, 120, 2, std::nullopt}).ok());
+    records::StoredPlayers stored;
+    for (int i = 0; i < 40; ++i) {
+        stored.list.players.push_back({"P" + std::to_string(i), 1, 1, "1", false});
+    }
+    const QFont usual = QApplication::font();
+    for (const int pixels : {12, 30}) {
+        SCOPED_TRACE(pixels);
+        QFont large = usual;
+        large.setPixelSize(pixels);
+        QApplication::setFont(large);
+        StatisticsWindow window(stored, "P1", nullptr, &kept);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QTableWidget& table = *window.findChild<QTableWidget*>("StatisticsTable");
+        const int inView = table.viewport()->height() / table.rowHeight(0);
+        EXPECT_GE(inView, 3);
+        EXPECT_LE(inView, 15);
+        EXPECT_TRUE(table.verticalScrollBar()->isVisible());
+        EXPECT_LE(window.frameGeometry().height(), window.screen()->availableGeometry().height());
+        // The small font has room for the whole fifteen.
+        if (pixels == 12) {
+            EXPECT_EQ(inView, 15);
+        }
+    }
+    QApplication::setFont(usual);
+}
+
+TEST(StatisticsHistoryTest, TheChartDrawsEachScoreFromTheZeroLine) {
+    app::ScoreChart chart(nullptr);
+    chart.resize(200, chart.height());
+    const std::vector<std::int32_t> scores = {100, -50, 300, 0};
+    chart.setScores(scores);
+    const QImage image = chart.grab().toImage();
+    const QColor bar = chart.palette().color(QPalette::Highlight);
+    const int zero = chart.zeroLine();
+    for (int i = 0; i < static_cast<int>(scores.size()); ++i) {
+        SCOPED_TRACE(i);
+        const QRect column = chart.column(i);
+        const int x = column.center().x();
+        int barPixels = 0;
+        int above = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == bar) {
+                ++barPixels;
+                above += y < zero ? 1 : 0;
+            }
+        }
+        const int expected =
+            std::abs(scores[static_cast<std::size_t>(i)]) * (image.height() - 8) / 350;
+        EXPECT_NEAR(barPixels, expected, 1);
+        EXPECT_EQ(above, scores[static_cast<std::size_t>(i)] > 0 ? barPixels : 0);
+    }
+    // Bars stay apart, so equal scores in a row still read as so many games.
+    EXPECT_LT(chart.barRect(0).right(), chart.barRect(1).left() - 1);
 }
 
 }  // namespace

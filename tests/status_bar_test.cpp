@@ -93,9 +93,13 @@ TEST(StatusBarTest, EveryFigureFitsItsBoxAndSmallOnesKeepTheBarFont) {
     const Box boxes[] = {
         {w.label("Panel3"), [](app::TForm1& form, std::int32_t n) { form.showScore(n); }},
         {w.label("Panel4"),
-         [](app::TForm1& form, std::int32_t n) { form.setAverageText(std::to_string(n)); }},
+         [](app::TForm1& form, std::int32_t n) {
+             app::FormProbe::statusBar(form).setAverageText(std::to_string(n));
+         }},
         {w.label("Panel5"),
-         [](app::TForm1& form, std::int32_t n) { form.setHighScoreText(std::to_string(n)); }},
+         [](app::TForm1& form, std::int32_t n) {
+             app::FormProbe::statusBar(form).setHighScoreText(std::to_string(n));
+         }},
     };
     struct Figure {
         std::int32_t value;

@@ -1,6 +1,6 @@
 // What a move looks like on the table: which card travels from where to
 // where, what the table shows meanwhile, and that every motion ends.
-#include "app/table_motion.h"
+#include "app/table/table_motion.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Moved {
 
 Moved apply(GameFixture& f, game::Move move) {
     Moved m{f.game.table(), {}, {}};
-    m.outcome = f.game.apply(move);
+    m.outcome = f.game.apply(move).outcome;
     m.flights = app::flightsFor(m.outcome, m.before, f.game.table());
     return m;
 }

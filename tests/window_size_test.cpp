@@ -13,8 +13,8 @@
 #include <fstream>
 #include <vector>
 
-#include "app/table_fit.h"
-#include "app/window_settings.h"
+#include "app/table/table_fit.h"
+#include "app/window/window_settings.h"
 #include "cards/render/card_art.h"
 #include "tests/support/painted_card.h"
 #include "tests/support/window_fixture.h"
@@ -237,7 +237,8 @@ TEST(WindowSizeTest, AHugeWindowComesBackToTheCeilingAndStillPlays) {
 // The table alone, at the size X allows at most: the scale stops at its
 // ceiling and a press reaches the table point under it.
 TEST(WindowSizeTest, AtTheLargestSizeAPressStillMapsToItsTablePoint) {
-    app::TableWidget table;
+    platform::Executor pool(2);
+    app::TableWidget table(pool);
     table.resize(65535, 65535);
     const app::TableFit fit = table.fit();
     ASSERT_EQ(fit.scale, app::TableFit::maxScale(table.devicePixelRatioF()));

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/help_popup.h"
+#include "app/dialogs/help_popup.h"
 #include "cards/render/card_art.h"
 #include "tests/support/painted_card.h"
 #include "tests/support/window_fixture.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -241,10 +240,10 @@ void shapePackTexts() {
 
 }  // namespace
 
-// Workers take the next job nobody has claimed until none is left; face()
-// and back() claim a job themselves when they need it before any worker has
-// started on it. A job's image is written by the thread that claimed it and
-// read only once its state says it is drawn.
+// The pool's tasks take the next job nobody has claimed until none is left;
+// face() and back() claim a job themselves when they need it before any task
+// has started on it. A job's image is written by the thread that claimed it
+// and read only once its state says it is drawn.
 struct CardArt::Workers {
     enum State : int { kFree = 0, kClaimed = 1, kDrawn = 2 };
 
@@ -259,8 +258,9 @@ struct CardArt::Workers {
     // wanted before the pack is done.
     std::atomic<bool> helpersGo{false};
     std::atomic<bool> stop{false};
+    // Tasks in lead() or help(); the art waits for none before it goes.
+    std::atomic<int> active{0};
     // Touched by the owning thread only.
-    std::vector<std::thread> threads;
     bool helpersStarted = false;
 
     bool claim(int job) {
@@ -321,15 +321,27 @@ struct CardArt::Workers {
         return std::move(images[i]);
     }
 
+    // A task counts itself active before it looks at stop, and halt sets
+    // stop before it counts them: either the task sees stop, or halt waits
+    // for it.
     void halt() {
         stop = true;
         letHelpersGo();
-        for (std::thread& thread : threads) {
-            thread.join();
+        for (int n = active.load(); n != 0; n = active.load()) {
+            active.wait(n);
         }
-        threads.clear();
     }
 };
+
+void CardArt::runOnPool(const std::shared_ptr<Workers>& workers, void (Workers::*body)()) {
+    ++workers->active;
+    if (!workers->stop) {
+        (workers.get()->*body)();
+    }
+    if (--workers->active == 0) {
+        workers->active.notify_all();
+    }
+}
 
 CardArt::CardArt(qreal devicePixelRatio) : ratio_(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
 
@@ -339,19 +351,20 @@ CardArt::~CardArt() {
     }
 }
 
-void CardArt::drawInBackground() {
+void CardArt::drawInBackground(platform::Executor& pool) {
     if (workers_) {
         return;
     }
-    workers_ = std::make_unique<Workers>(ratio_);
-    workers_->threads.emplace_back([w = workers_.get()] { w->lead(); });
+    pool_ = &pool;
+    workers_ = std::make_shared<Workers>(ratio_);
+    pool.post([w = workers_] { runOnPool(w, &Workers::lead); });
 }
 
 void CardArt::useMoreThreads() {
     // One core is left to the GUI thread; past three threads the pack is
-    // done little sooner, and each thread keeps memory of its own.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    useMoreThreads(std::clamp(cores - 2, 0, 2));
+    // done little sooner, and each thread keeps a font engine of its own.
+    const int workers = pool_ != nullptr ? static_cast<int>(pool_->threads()) : 0;
+    useMoreThreads(std::clamp(workers - 2, 0, 2));
 }
 
 void CardArt::useMoreThreads(int helpers) {
@@ -361,7 +374,7 @@ void CardArt::useMoreThreads(int helpers) {
     workers_->helpersStarted = true;
     helpers = std::clamp(helpers, 0, kMaxHelpers);
     for (int i = 0; i < helpers; ++i) {
-        workers_->threads.emplace_back([w = workers_.get()] { w->help(); });
+        pool_->post([w = workers_] { runOnPool(w, &Workers::help); });
     }
 }
 

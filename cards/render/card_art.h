@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cards/card_identity.h"
+#include "platform/executor.h"
 
 class QPainter;
 
@@ -16,34 +17,37 @@ namespace cards {
 // screen's pixel ratio so they stay sharp on high-density displays.
 //
 // Drawing the whole pack takes tens of milliseconds of processor time, so a
-// window starts it on worker threads once it is on screen (drawInBackground,
-// then useMoreThreads() for helpers) and it is done while the player is
-// still reading the name prompt. Workers draw into QImages only; the pixmaps
-// are made from them on the thread that owns the CardArt, which must be the
-// GUI thread.
+// window starts it on the program's pool once it is on screen
+// (drawInBackground, then useMoreThreads() for helpers) and it is done while
+// the player is still reading the name prompt. The pool's tasks draw into
+// QImages only; the pixmaps are made from them on the thread that owns the
+// CardArt, which must be the GUI thread.
 class CardArt {
   public:
     static constexpr int kBackCount = 3;
     static_assert(kTableBack >= 1 && kTableBack <= kBackCount, "the table's back is drawn");
 
     explicit CardArt(qreal devicePixelRatio = 1.0);
-    // Stops the workers, dropping what they have not drawn yet.
+    // Stops the drawing, dropping what is not drawn yet: returns once no task
+    // of this art draws any more (each ends the card it is on first); its
+    // tasks still waiting on the pool do nothing when they start.
     ~CardArt();
     CardArt(const CardArt&) = delete;
     CardArt& operator=(const CardArt&) = delete;
 
-    // Starts drawing every face and the table's back on a worker thread.
-    // face() and back() then wait only for the card they are asked for, and
-    // draw it themselves when no worker has started on it. Call at most once.
-    void drawInBackground();
-    // Adds helper threads to the background drawing; they start drawing once
-    // the first worker has shaped the letters, so the font engines stay on
-    // one thread. Does nothing without drawInBackground() or when called again.
+    // Starts drawing every face and the table's back as a task of pool,
+    // which must outlive this art. face() and back() then wait only for the
+    // card they are asked for, and draw it themselves when no task has
+    // started on it. Later calls do nothing.
+    void drawInBackground(platform::Executor& pool);
+    // Adds helper tasks to the background drawing; they start drawing once
+    // the first task has shaped the letters, so the font engines stay on one
+    // thread. Does nothing without drawInBackground() or when called again.
     // face() and back() call it themselves when they find their card undrawn.
     void useMoreThreads();
     // The same with a given number of helpers (at most kMaxHelpers) instead
-    // of one fitted to the machine's cores; for checks that need helpers on
-    // any machine.
+    // of one fitted to the pool; for checks that need helpers on any
+    // machine. Helpers past the pool's free workers wait their turn there.
     void useMoreThreads(int helpers);
     static constexpr int kMaxHelpers = 3;
     // False while background drawing is still going on.
@@ -61,12 +65,16 @@ class CardArt {
 
   private:
     struct Workers;
+    // Runs body of workers on a worker of the pool, unless the art has gone.
+    static void runOnPool(const std::shared_ptr<Workers>& workers, void (Workers::*body)());
 
     // job is the background job drawing this card, or -1 when there is none.
     const QPixmap& cached(QPixmap& pixmap, int job, bool isFace, int which);
 
     qreal ratio_;
-    std::unique_ptr<Workers> workers_;
+    platform::Executor* pool_ = nullptr;
+    // Shared with the pool's tasks, which may start after this art is gone.
+    std::shared_ptr<Workers> workers_;
     std::array<QPixmap, kCardCount> faces_;
     std::array<QPixmap, kBackCount> backs_;
     QPixmap none_;

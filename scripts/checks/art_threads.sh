@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The pack drawn on the art's worker threads, with helpers, must be exactly
+# The pack drawn on the pool's workers, with helpers, must be exactly
 # the pack drawn on one thread. A race on state that the first drawing fills
 # in shows only in a fresh process (one run in a few hundred, when it was
 # there), so this starts many: half at ratio 1 with two helpers, half at

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the profile-file rules with libFuzzer (clang, AddressSanitizer,
-# UBSan): each target runs for a bounded time, seeded with the committed
-# corpus, and any crash or sanitizer report fails the check.
+# Fuzzes the file readers (the profile-file rules, the kept game) with
+# libFuzzer (clang, AddressSanitizer, UBSan): each target runs for a bounded
+# time, seeded with the committed corpus, and any crash or sanitizer report
+# fails the check.
 #   FUZZ_SECONDS      time per target (default 60)
 #   BRINDLOW_FUZZ_DIR build folder (default: the main build's, with -fuzz)
 set -euo pipefail
@@ -29,7 +30,11 @@ for target in "${targets[@]}"; do
     rm -f "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*
     log="$work/fuzz.log"
     dict=()
-    [[ "$target" == profile_integer ]] || dict=(-dict="$here/fuzz/profile.dict")
+    if [[ -f "$here/fuzz/$target.dict" ]]; then
+        dict=(-dict="$here/fuzz/$target.dict")
+    elif [[ "$target" != profile_integer ]]; then
+        dict=(-dict="$here/fuzz/profile.dict")
+    fi
     if "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
         -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/" "${dict[@]}" \
         "$work/corpus" "$here/fuzz/corpus/$target" >"$log" 2>&1; then

@@ -238,7 +238,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(basename "$deb")" == "brindlow_$(field Version)_$(field Architecture).deb" ]] ||
     fail "file name does not match the package"
 depends="$(field Depends)"
-for dep in fonts-dejavu-core qt6-qpa-plugins libqt6widgets6 libqt6gui6 libc6; do
+for dep in fonts-dejavu-core qt6-qpa-plugins libqt6sql6-sqlite libqt6widgets6 libqt6gui6 libc6; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 note "Depends: $depends"

@@ -20,7 +20,7 @@ fi
 log="$build/tidy.log"
 # Only the project's own files, not the code CMake and Qt generate.
 "$tidy" -p "$build" -quiet -j "$(nproc)" \
-    "^$here/(app|cards|game|records|platform|tests|fuzz|bench|tools)/" >"$log" 2>&1 || true
+    "^$here/(app|flow|cards|game|records|history|platform|tests|fuzz|bench|tools)/" >"$log" 2>&1 || true
 if grep -qE "(warning|error): " "$log"; then
     grep -E -A3 "(warning|error): " "$log" | head -n 80 >&2
     echo "tidy.sh: findings above (full log: $log)" >&2

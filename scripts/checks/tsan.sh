@@ -2,8 +2,8 @@
 # The threaded parts under ThreadSanitizer (clang-14): the card art's
 # workers (their tests, and the pack drawn with helpers in fresh processes),
 # the program's pool,
-# the fair hint's search and its window side, the review of a finished hand
-# and the signal closer,
+# the fair hint's search and its window side, the review of a finished hand,
+# the signal closer and a save's wait for the lock on the pool,
 # each in its tests. Any report fails the check; the only ones let through
 # are from inside Qt, which is not built for the sanitizer, and each has its
 # reason in tsan.supp.
@@ -27,7 +27,8 @@ if [[ -z "${XDG_RUNTIME_DIR:-}" || ! -d "${XDG_RUNTIME_DIR:-}" ]]; then
 fi
 
 targets=(card_art_test art_threads_probe executor_test hint_test fair_hint_test hand_review_test
-         signal_test)
+         signal_test game_history_test history_file_test lock_wait_test save_lock_test
+         locked_read_test)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DBRINDLOW_BUILD_BENCH=OFF \
@@ -54,7 +55,8 @@ run() {
         status=1
     fi
 }
-for test in card_art_test executor_test hint_test fair_hint_test hand_review_test signal_test; do
+for test in card_art_test executor_test hint_test fair_hint_test hand_review_test signal_test \
+    game_history_test history_file_test lock_wait_test save_lock_test locked_read_test; do
     run "$test" "$build/tests/$test" --gtest_brief=1
 done
 # Fresh processes, where the pack is drawn with nothing warmed up yet.

@@ -1,4 +1,4 @@
-// Draws the whole pack on the art's worker threads with helpers, as a deal
+// Draws the whole pack on a pool with helpers, as a deal
 // right after the start does, then every face and back again on this thread
 // alone, and names every card whose two drawings differ. Meant to be run as
 // many fresh processes: a race on state that the first drawing fills in
@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "cards/card_identity.h"
 #include "cards/render/card_art.h"
+#include "platform/executor.h"
 
 namespace {
 
@@ -43,8 +45,11 @@ int main(int argc, char** argv) {
     const int helpers = argc > 2 ? std::atoi(argv[2]) : 2;
     QApplication app(argc, argv);
 
+    // As in the program: the pool is made once the application is, and
+    // outlives the art.
+    platform::Executor pool(static_cast<unsigned>(std::max(helpers, 0)) + 1);
     cards::CardArt threaded(ratio);
-    threaded.drawInBackground();
+    threaded.drawInBackground(pool);
     threaded.useMoreThreads(helpers);
     // Taken in pack order on this thread too, so it draws what no worker has
     // claimed yet, as the first deal does.

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/press_guard.h"
+#include "app/window/press_guard.h"
 
 namespace testing_support {
 

@@ -21,6 +21,14 @@ class ScriptedFlowHost : public flow::FlowHost {
   public:
     std::deque<flow::Answer> answers;
     std::deque<std::string> names;  // typed at the name prompt; empty: Cancel
+    // After a failed save at the close; empty: Quit.
+    std::deque<flow::AfterFailedSave> afterFailedSave;
+    // Every notice the flow had stand, in order.
+    std::vector<flow::StandingNotice> notices;
+    // What each move did, and whether it raised the game-over notice.
+    std::vector<game::Step> steps;
+    std::vector<bool> gameOverRaised;
+    int starts = 0;
     std::vector<std::string> events;
     int closes = 0;
     bool ended = false;
@@ -57,14 +65,29 @@ class ScriptedFlowHost : public flow::FlowHost {
     void reportSaveFailure(const std::exception& error) override {
         events.push_back(std::string("error ") + error.what());
     }
+    flow::AfterFailedSave askAfterFailedSave(const std::exception& error) override {
+        events.push_back(std::string("close failed ") + error.what());
+        boxOpen();
+        if (afterFailedSave.empty()) {
+            return flow::AfterFailedSave::Quit;
+        }
+        const flow::AfterFailedSave choice = afterFailedSave.front();
+        afterFailedSave.pop_front();
+        return choice;
+    }
     void closeProgram() override {
         ++closes;
         ended = true;
         events.push_back("close");
     }
     bool ending() const override { return ended; }
-    void moved(game::Outcome, cards::CardId, int, int) override {}
+    void showNotice(const flow::StandingNotice& notice) override { notices.push_back(notice); }
+    void moved(const game::Step& step, bool raised) override {
+        steps.push_back(step);
+        gameOverRaised.push_back(raised);
+    }
     void newGameDealt() override { events.push_back("dealt"); }
+    void started() override { ++starts; }
 
   private:
     void boxOpen() {
@@ -90,7 +113,7 @@ struct FlowFixture : GameFixture {
         };
     }
 
-    game::Outcome press(int x, int y) { return flow.play(game::interpret(x, y)); }
+    game::Outcome press(int x, int y) { return flow.play(game::interpret(x, y)).outcome; }
     void newGame() { flow.newGame(); }
 
     static constexpr const char* kPlayer = "TESTER";

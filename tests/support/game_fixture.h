@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/card_store.h"
+#include "flow/clock_seeds.h"
 #include "game/game.h"
 #include "tests/support/recording_canvas.h"
 
@@ -43,7 +44,7 @@ inline platform::Clock fixedClock(int h, int m, int s, int ms) {
 // follows its outcomes is the flow's (flow_fixture.h).
 struct GameFixture {
     explicit GameFixture(platform::Clock clock = fixedClock(0, 0, 0, 0))
-        : game(store, host, &canvas, std::move(clock)) {
+        : game(store, host, &canvas, flow::clockSeeds(std::move(clock))) {
         store.InitializeDeck(&canvas);
         store.SetCurrentBack(cards::kTableBack);
     }

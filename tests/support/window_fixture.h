@@ -6,10 +6,13 @@
 #include <QTest>
 #include <memory>
 
-#include "app/form1.h"
-#include "app/hand_review.h"
-#include "app/hint_search.h"
-#include "app/table_widget.h"
+#include "app/background/hand_review.h"
+#include "app/background/hint_search.h"
+#include "app/table/table_widget.h"
+#include "app/window/form1.h"
+#include "app/window/hint_mark.h"
+#include "app/window/status_bar.h"
+#include "app/window/table_notices.h"
 #include "cards/card_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/search_guard.h"
@@ -24,10 +27,11 @@ struct FormProbe {
     static records::Records& records(TForm1& form) { return *form.records_; }
     static flow::GameFlow& flow(TForm1& form) { return *form.flow_; }
     static TableWidget* table(const TForm1& form) { return form.table_; }
-    static int closeRuns(const TForm1& form) { return form.closeRuns_; }
+    static StatusBar& statusBar(TForm1& form) { return *form.status_; }
+    static int closeRuns(const TForm1& form) { return form.flow_->closeRuns(); }
     static bool startupRan(const TForm1& form) { return form.startupRan_; }
-    static const HintSearch& hint(const TForm1& form) { return *form.hint_; }
-    static const HandReview& review(const TForm1& form) { return *form.review_; }
+    static const HintSearch& hint(const TForm1& form) { return form.hint_->search(); }
+    static const HandReview& review(const TForm1& form) { return form.notices_->review(); }
 };
 
 }  // namespace app

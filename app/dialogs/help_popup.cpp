@@ -1,0 +1,79 @@
+#include "app/dialogs/help_popup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+constexpr int kPopupWidth = 380;
+constexpr int kPopupHeight = 250;
+}  // namespace
+
+HelpPopup::HelpPopup(std::string helpFile, QWidget* parent)
+    : QFrame(parent, Qt::Popup), helpFile_(std::move(helpFile)) {
+    setObjectName("HelpPopup");
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    resize(kPopupWidth, kPopupHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    browser_ = new QTextBrowser(this);
+    browser_->setOpenLinks(false);
+    browser_->setAccessibleName("Help");
+    layout->addWidget(browser_);
+}
+
+void HelpPopup::showTopic(int context, QWidget* over) {
+    const QString path = QString::fromStdString(helpFile_);
+    const QString anchor = QString::number(context);
+    QFile file(path);
+    if (!helpFile_.empty() && file.open(QIODevice::ReadOnly)) {
+        browser_->setSearchPaths({QFileInfo(path).absolutePath()});
+        browser_->setHtml(QString::fromUtf8(file.readAll()));
+        browser_->scrollToAnchor(anchor);
+    } else {
+        browser_->setHtml(
+            QStringLiteral("<p><b>Help is not available.</b></p>"
+                           "<p>The help file could not be opened:<br><tt>%1</tt></p>")
+                .arg(path.isEmpty() ? QStringLiteral("(none found)") : path.toHtmlEscaped()));
+    }
+    if (over != nullptr) {
+        const QPoint centre = over->mapToGlobal(over->rect().center());
+        move(centre.x() - width() / 2, centre.y() - height() / 2);
+    }
+    show();
+    browser_->setFocus();
+}
+
+QString HelpPopup::shownText() const {
+    return browser_->toPlainText();
+}
+
+std::string locateHelpFile(const std::string& configured, const std::string& appDir) {
+    const QString name = QStringLiteral("brindlow-help.html");
+    QStringList candidates;
+    if (!configured.empty()) {
+        candidates << QString::fromStdString(configured);
+    }
+    const QString dir = QString::fromStdString(appDir);
+    candidates << dir + "/data/" + name;
+#ifdef BRINDLOW_DATA_REL
+    // The data folder is normally relative to the prefix, so a moved install
+    // still finds it; an absolute one is taken as it is.
+    const QString data = QStringLiteral(BRINDLOW_DATA_REL);
+    candidates << (QDir::isAbsolutePath(data) ? data : dir + "/../" + data) + "/" + name;
+#endif
+    for (const QString& c : candidates) {
+        if (QFileInfo(c).isFile()) {
+            return QFileInfo(c).absoluteFilePath().toStdString();
+        }
+    }
+    return candidates.isEmpty() ? std::string() : candidates.back().toStdString();
+}
+
+}  // namespace app
