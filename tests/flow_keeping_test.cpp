@@ -249,6 +249,18 @@ TEST(KeptGameFlowTest, AChosenCloseOrAGamesEndLeavesNoCopy) {
         EXPECT_FALSE(f.kept()) << "the player chose to end: the logout's copy goes";
     }
     {
+        // After a logout the player stayed and handed the table to another:
+        // the first player's copy must not bring that game back to them.
+        KeepingFixture f(dir.path());
+        f.start();
+        f.playRandomly(4, 3);
+        f.flow.saveNow([](const std::exception&) {});
+        ASSERT_TRUE(f.kept());
+        f.window.names = {"zoe"};
+        ASSERT_EQ(f.flow.changeUser(), flow::SignInOutcome::SignedIn);
+        EXPECT_FALSE(f.kept());
+    }
+    {
         KeepingFixture f(dir.path());
         f.start();
         f.playRandomly(4, 2);
