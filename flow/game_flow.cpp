@@ -69,17 +69,23 @@ void GameFlow::keepGame() {
         return;
     }
     std::string why;
-    if (!keeping_.keptGames->save(*kept, why)) {
+    if (keeping_.keptGames->save(*kept, why)) {
+        keptThisRun_ = true;
+    } else {
         note("the game on the table could not be kept: " + why);
     }
 }
 
 void GameFlow::discardKeptGame() {
-    if (keeping_.keptGames == nullptr) {
+    // Only a copy this run wrote: one a start with a chosen deal passed over
+    // waits for the next plain start.
+    if (keeping_.keptGames == nullptr || !keptThisRun_) {
         return;
     }
     std::string why;
-    if (!keeping_.keptGames->discard(records_.UserName(), why)) {
+    if (keeping_.keptGames->discard(records_.UserName(), why)) {
+        keptThisRun_ = false;
+    } else {
         note("an old kept game could not be removed: " + why);
     }
 }

@@ -191,6 +191,9 @@ class GameFlow {
     // From a game's end until the next deal: the table holds a game
     // already counted.
     bool gameEnded_ = false;
+    // A copy of the game on the table was written by this run and not yet
+    // removed.
+    bool keptThisRun_ = false;
     std::optional<std::int64_t> lastRow_;
     // The best line from the table's deal, when its review came before the
     // game was recorded.

@@ -200,6 +200,7 @@ TEST(KeptGameFlowTest, AChosenDealOrABadCopyDealsAnewWithoutALine) {
         EXPECT_EQ(next.game.lastSeed(), c.deal.value_or(3'723'004u));
         EXPECT_EQ(next.game.table().HistoryTop, 1) << "a fresh deal";
         EXPECT_EQ(next.window.lines, std::vector<std::string>{});
+        EXPECT_TRUE(next.flow.close()) << "a chosen close removes no copy it did not write";
         EXPECT_EQ(next.kept(), c.keptAfter);
         EXPECT_EQ(!next.notes.empty(), c.noted);
     }
