@@ -161,21 +161,31 @@ TEST(DialogLookTest, EveryBoxIsWideEnoughForItsTitle) {
         const char* what;
         std::function<void(app::QtDialogs&)> open;
     };
-    const Case cases[] = {{"Select Deal",
-                           [](app::QtDialogs& d) {
-                               std::uint32_t deal = 0;
-                               d.SelectDeal(86'399'999, deal);
-                           }},
-                          {"a short prompt",
-                           [](app::QtDialogs& d) {
-                               std::string name;
-                               d.InputQuery("User", "Enter your name", name);
-                           }},
-                          {"a long prompt title", [](app::QtDialogs& d) {
-                               std::string name;
-                               d.InputQuery("The name of the player who sits at the table now",
-                                            "Name", name);
-                           }}};
+    const Case cases[] = {
+        {"Select Deal",
+         [](app::QtDialogs& d) {
+             std::uint32_t deal = 0;
+             d.SelectDeal(86'399'999, deal);
+         }},
+        {"a short prompt",
+         [](app::QtDialogs& d) {
+             std::string name;
+             d.InputQuery("User", "Enter your name", name);
+         }},
+        {"a short question",
+         [](app::QtDialogs& d) {
+             d.MessageDlgPos("Deal Again?", app::DialogType::Confirmation,
+                             app::DialogButtons::YesNo, 10, 10);
+         }},
+        {"a short notice",
+         [](app::QtDialogs& d) {
+             d.MessageDlg("Saved.", app::DialogType::Information, app::DialogButtons::Ok);
+         }},
+        {"the failed close", [](app::QtDialogs& d) { d.AskAfterFailedSave("Full."); }},
+        {"a long prompt title", [](app::QtDialogs& d) {
+             std::string name;
+             d.InputQuery("The name of the player who sits at the table now", "Name", name);
+         }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app::QtDialogs dialogs(nullptr, testing_support::longAfterShown());

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -72,8 +74,17 @@ void fitTitle(QWidget& box) {
     bold.setPointSizeF(bold.pointSizeF() * 1.25);
     const QFontMetrics metrics(bold);
     const int buttons = 3 * (metrics.height() + 12);
-    box.setMinimumWidth(
-        std::max(box.minimumWidth(), metrics.horizontalAdvance(box.windowTitle()) + 2 * buttons));
+    const int least = metrics.horizontalAdvance(box.windowTitle()) + 2 * buttons;
+    // A message box sets its own fixed size from its layout when shown, so
+    // the least width goes into the layout.
+    if (qobject_cast<QMessageBox*>(&box) != nullptr) {
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()); grid != nullptr) {
+            grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
+        return;
+    }
+    box.setMinimumWidth(std::max(box.minimumWidth(), least));
 }
 
 DialogResult runBox(QWidget* parent, const BoxClock& clock, const std::string& message,
@@ -83,6 +94,7 @@ DialogResult runBox(QWidget* parent, const BoxClock& clock, const std::string& m
     box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setText(QString::fromStdString(message));
     setBoxIcon(box, type);
+    fitTitle(box);
     if (buttons == DialogButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -269,6 +281,7 @@ FailedSaveChoice QtDialogs::AskAfterFailedSave(const std::string& message) {
     QPushButton* stay = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(retry);
     box.setEscapeButton(stay);
+    fitTitle(box);
     box.adjustSize();
     box.move(centredOn(screenFor(parent_), box.sizeHint()));
     box.exec();
