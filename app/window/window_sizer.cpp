@@ -38,6 +38,10 @@ bool onWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+// Room left for a desktop's panels, in logical pixels, where the screen's
+// free area is not known.
+constexpr int kPanelRoom = 48;
+
 }  // namespace
 
 WindowSizer::WindowSizer(QWidget& window, QAction& fullScreen, std::string settingsPath)
@@ -99,13 +103,22 @@ bool WindowSizer::undoCreep(const QResizeEvent& event) {
     return true;
 }
 
+QSize WindowSizer::panelRoom() const {
+    // Wayland tells a client nothing of the panels on its screen: a size
+    // cut to the whole screen would end under them. Maximising, which
+    // would leave them free, ends the program under Qt's own scale factor
+    // (the plugin rounds the maximised size wrong and the compositor cuts
+    // the connection).
+    return cut_ && onWayland() ? QSize(kPanelRoom, kPanelRoom) : QSize(0, 0);
+}
+
 void WindowSizer::fitFrameToScreen() {
     const QScreen* screen = window_.screen();
     if (screen == nullptr || !isNormal()) {
         return;
     }
     const QSize frame = window_.frameGeometry().size() - window_.size();
-    const QSize room = screen->availableGeometry().size() - frame;
+    const QSize room = screen->availableGeometry().size() - frame - panelRoom();
     if (window_.width() > room.width() || window_.height() > room.height()) {
         window_.resize(window_.size().boundedTo(room).expandedTo(window_.minimumSizeHint()));
     }
@@ -113,24 +126,20 @@ void WindowSizer::fitFrameToScreen() {
 
 void WindowSizer::restore() {
     stored_ = readWindowSettings(path_);
-    bool cut = false;
     if (stored_.size.isValid()) {
         QSize size = stored_.size;
         const QScreen* screen =
             window_.screen() != nullptr ? window_.screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
             const QSize room = screen->availableGeometry().size();
-            cut = size.width() > room.width() || size.height() > room.height();
-            size = size.boundedTo(room);
+            cut_ = size.width() > room.width() || size.height() > room.height();
+            size = size.boundedTo(room - panelRoom());
         }
         window_.resize(size.expandedTo(window_.minimumSizeHint()));
-        normalSize_ = cut && onWayland() ? window_.size() : stored_.size;
+        normalSize_ = cut_ ? window_.size() : stored_.size;
     }
     Qt::WindowStates state = window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
-    // Wayland tells a client nothing of the panels on its screen, so a size
-    // cut to the whole screen ends under them; the compositor's maximised
-    // size leaves them free.
-    if (stored_.maximized || (cut && onWayland())) {
+    if (stored_.maximized) {
         state |= Qt::WindowMaximized;
     }
     // A compositor may not hand the keyboard back to a full-screen window

@@ -51,6 +51,8 @@ class WindowSizer : public QObject {
     // being taken back.
     bool undoCreep(const QResizeEvent& event);
     void enterPendingFullScreen();
+    // What a size cut to the screen leaves free beside the frame.
+    QSize panelRoom() const;
     // Cuts a normal window whose frame would pass the screen's free area.
     void fitFrameToScreen();
     void save();
@@ -66,6 +68,8 @@ class WindowSizer : public QObject {
     // The size the last resize that was no rounding step left.
     QSize settled_;
     bool shown_ = false;
+    // The kept size was larger than the screen.
+    bool cut_ = false;
     // Full screen kept, and waiting for the sign-in and the keyboard.
     bool fullScreenPending_ = false;
     bool signedIn_ = false;

@@ -10,8 +10,8 @@
 #    Ctrl+Q. The records must show the player and the game played.
 #    A start with full screen kept has the keyboard at the table after the
 #    prompt, without a click, and keys then open and close a box. Under
-#    QT_SCALE_FACTOR=2 a kept size larger than the screen ends within it
-#    (maximised, so the compositor's panel leaves the status bar free), and
+#    QT_SCALE_FACTOR=2 a kept size larger than the screen ends within it,
+#    with room for the compositor's panel above the status bar, and
 #    focus changes do not make a kept size creep from one start to the next.
 #    The Select Deal box is wide enough for its title.
 # The client's own protocol log (WAYLAND_DEBUG) tells which window has the
@@ -361,11 +361,12 @@ note "full screen kept: the table has the keyboard after the prompt without a cl
 
 # --- twice the size: a kept size larger than the screen ends within it -----
 # The window's own geometry, title bar included, within the compositor's
-# screen.
+# screen below weston's panel (32 pixels), where weston then places it.
+panel=32
 fits() {
     local w h
     read -r w h <<<"$(read_log geometry "Brindlow - WAYLAND")"
-    [[ -n "$h" ]] && ((w <= screen_w && h <= screen_h))
+    [[ -n "$h" ]] && ((w <= screen_w && h <= screen_h - panel))
 }
 printf '[Window]\nWidth=3000\nHeight=2000\n' >"$settings"
 scale=2 start_game brindlow-x11 "$x11_config"
