@@ -111,7 +111,7 @@ void TableNotices::reviewHand(const game::Table& hand) {
         if (shown_ == shownFor) {
             showReview(best);
             if (const QString said = reviewText(best); !said.isEmpty()) {
-                table_.announce(said);
+                table_.announceMore(said);
             }
         }
     });
