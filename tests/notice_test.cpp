@@ -178,4 +178,33 @@ TEST(NoticeTest, ClearedHandShowsItsBonusUntilTheNextPress) {
     EXPECT_FALSE(timer->isActive());
 }
 
+// Left alone, the cleared hand's notice goes when its time is up, and the
+// flow no longer has it stand; H in the meantime takes it away as well.
+TEST(NoticeTest, AClearedHandsNoticeGoesWhenItsTimeIsUpOrAtTheHint) {
+    for (const bool byHint : {false, true}) {
+        SCOPED_TRACE(byHint);
+        WindowFixture w;
+        for (const game::Move& move : game::solve(w.table()).line) {
+            if (move == game::Move::stock()) {
+                w.click(100, 250);
+            } else {
+                w.click(game::columnX(move.column) + 20, 120);
+            }
+        }
+        ASSERT_EQ(w.flow().notice().kind, flow::Notice::HandCleared);
+        ASSERT_TRUE(heading(w).startsWith("Hand cleared"));
+        if (byHint) {
+            w.action("Hint1")->trigger();
+        } else {
+            auto* timer = w.form->findChild<QTimer*>("NoticeTimer");
+            ASSERT_NE(timer, nullptr);
+            timer->start(0);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heading(w).isEmpty(); }, 5000));
+        EXPECT_EQ(w.flow().notice().kind, flow::Notice::None);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.hintIdle() && w.reviewIdle(); },
+                                    testing_support::kSearchGuardMs));
+    }
+}
+
 }  // namespace

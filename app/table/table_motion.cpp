@@ -20,36 +20,32 @@ const QPoint kFoundation(game::kFoundationX, game::kFoundationY);
 // The deck a deal is laid out from: where the stock's first card lies.
 const QPoint kDeck(game::kStockX0, game::kStockY);
 
-// Where a card shows on a table, if it shows at all: covered foundation
-// cards and cards not dealt do not.
-std::optional<Place> placeOf(const game::Table& t, cards::CardId card) {
+using Drawn = std::vector<game::DrawnCard>;
+
+// Where a card shows among the cards drawn, if it shows at all: covered
+// foundation cards and cards not dealt do not.
+std::optional<Place> placeOf(const Drawn& drawn, cards::CardId card) {
     if (card == 0) {
         return std::nullopt;
     }
-    for (const game::DrawnCard& drawn : game::layout(t)) {
-        if (drawn.card == card) {
-            return Place{QPoint(drawn.x, drawn.y), drawn.faceUp};
+    for (const game::DrawnCard& d : drawn) {
+        if (d.card == card) {
+            return Place{QPoint(d.x, d.y), d.faceUp};
         }
     }
     return std::nullopt;
-}
-
-// Every card that shows on the table, in the order the table paints them.
-std::vector<cards::CardId> shownCards(const game::Table& t) {
-    std::vector<cards::CardId> shown;
-    for (const game::DrawnCard& drawn : game::layout(t)) {
-        shown.push_back(drawn.card);
-    }
-    return shown;
 }
 
 // A single card's move: whichever card now lies somewhere it did not.
 std::vector<CardFlight> moveFlights(const game::Table& before, const game::Table& after,
                                     int durationMs) {
     std::vector<CardFlight> flights;
-    for (const cards::CardId card : shownCards(after)) {
-        const std::optional<Place> was = placeOf(before, card);
-        const std::optional<Place> is = placeOf(after, card);
+    const Drawn drawnBefore = game::layout(before);
+    const Drawn drawnAfter = game::layout(after);
+    for (const game::DrawnCard& drawn : drawnAfter) {
+        const cards::CardId card = drawn.card;
+        const std::optional<Place> was = placeOf(drawnBefore, card);
+        const std::optional<Place> is = placeOf(drawnAfter, card);
         if (!was || !is || (was->at == is->at && was->faceUp == is->faceUp)) {
             continue;
         }
@@ -81,10 +77,11 @@ std::vector<CardFlight> gatherFlights(const game::Table& before) {
         left.push_back(before.Stock[k]);
     }
     std::vector<CardFlight> flights;
+    const Drawn drawn = game::layout(before);
     const int n = static_cast<int>(left.size());
     const int each = kGatherMs * 2 / 3;
     for (int i = 0; i < n; ++i) {
-        const std::optional<Place> was = placeOf(before, left[static_cast<std::size_t>(i)]);
+        const std::optional<Place> was = placeOf(drawn, left[static_cast<std::size_t>(i)]);
         if (!was) {
             continue;
         }
@@ -110,20 +107,20 @@ qreal easeOut(qreal p) {
 }  // namespace
 
 std::vector<CardFlight> dealFlights(const game::Table& dealt, int startMs) {
-    const std::vector<cards::CardId> shown = shownCards(dealt);
+    const Drawn drawn = game::layout(dealt);
     std::vector<CardFlight> flights;
-    const int n = static_cast<int>(shown.size());
+    const int n = static_cast<int>(drawn.size());
     const int each = kDealMs / 2;
     for (int i = 0; i < n; ++i) {
-        const std::optional<Place> is = placeOf(dealt, shown[static_cast<std::size_t>(i)]);
+        const game::DrawnCard& card = drawn[static_cast<std::size_t>(i)];
         CardFlight f;
-        f.card = shown[static_cast<std::size_t>(i)];
+        f.card = card.card;
         f.from = kDeck;
-        f.to = is->at;
+        f.to = QPoint(card.x, card.y);
         f.startMs = startMs + (n > 1 ? i * (kDealMs - each) / (n - 1) : 0);
         f.durationMs = each;
         f.faceUpFrom = false;
-        f.faceUpTo = is->faceUp;
+        f.faceUpTo = card.faceUp;
         flights.push_back(f);
     }
     return flights;
