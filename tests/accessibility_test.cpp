@@ -317,3 +317,30 @@ TEST(AccessibilityTest, TheHelpPopUpIsInTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The deal's number stands in the menu bar, whose interface lists only its
+// menus; it is told as a part of the window, its words as its text.
+TEST(AccessibilityTest, TheDealNumberIsInTheTree) {
+    WindowFixture w;
+    QLabel* deal = w.label("DealLabel");
+    ASSERT_FALSE(deal->text().isEmpty());
+    QAccessibleInterface* window = accessible(w.form.get());
+    QAccessibleInterface* found = nullptr;
+    for (int i = 0; i < window->childCount(); ++i) {
+        if (window->child(i)->object() == deal) {
+            found = window->child(i);
+            EXPECT_EQ(window->indexOfChild(found), i);
+        }
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->parent(), window);
+    EXPECT_EQ(found->text(QAccessible::Name), "Deal");
+    ASSERT_NE(found->textInterface(), nullptr);
+    EXPECT_EQ(found->textInterface()->text(0, -1), deal->text());
+    // The window's own parts are still there.
+    EXPECT_NE(window->indexOfChild(accessible(w.child<QMenuBar>("MainMenu1"))), -1);
+}
+
+}  // namespace

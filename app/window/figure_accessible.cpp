@@ -13,7 +13,15 @@ class FigureAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,
                          public QAccessibleValueInterface {
   public:
-    explicit FigureAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    // shownIn, when given, is the window it is told as part of, in place of
+    // its own parent widget.
+    explicit FigureAccessible(QLabel* label, QWidget* shownIn = nullptr)
+        : QAccessibleWidget(label, QAccessible::StaticText), shownIn_(shownIn) {}
+
+    QAccessibleInterface* parent() const override {
+        return shownIn_ != nullptr ? QAccessible::queryAccessibleInterface(shownIn_)
+                                   : QAccessibleWidget::parent();
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) {
@@ -67,6 +75,33 @@ class FigureAccessible : public QAccessibleWidget,
         const double value = figure().toDouble(&ok);
         return ok ? QVariant(value) : QVariant();
     }
+
+    QWidget* shownIn_;
+};
+
+// A window whose children are its own and, last, one figure that lies where
+// its own interface does not list it.
+class WindowWithFigure : public QAccessibleWidget {
+  public:
+    WindowWithFigure(QWidget* window, QLabel* figure)
+        : QAccessibleWidget(window, QAccessible::Window), figure_(figure) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == QAccessibleWidget::childCount()) {
+            return QAccessible::queryAccessibleInterface(figure_);
+        }
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child != nullptr && child->object() == figure_) {
+            return QAccessibleWidget::childCount();
+        }
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+  private:
+    QLabel* figure_;
 };
 
 }  // namespace
@@ -76,6 +111,11 @@ void markAsFigure(QLabel* label) {
     // before any factory's, and the cache is asked first. The cache deletes
     // it with the label.
     QAccessible::registerAccessibleInterface(new FigureAccessible(label));
+}
+
+void showFigureIn(QLabel* label, QWidget* window) {
+    QAccessible::registerAccessibleInterface(new FigureAccessible(label, window));
+    QAccessible::registerAccessibleInterface(new WindowWithFigure(window, label));
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 class QLabel;
+class QWidget;
 
 namespace app {
 
@@ -9,5 +10,10 @@ namespace app {
 // value, so a review of the window reads "Average Score 12", not the name
 // alone.
 void markAsFigure(QLabel* label);
+
+// The same for a label that assistive technology would not find where it
+// lies (a menu bar lists only its menus): it is told as the last child of
+// window. window must be a top-level widget whose interface is not yet made.
+void showFigureIn(QLabel* label, QWidget* window);
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "app/window/client_fill.h"
 #include "app/window/close_guard.h"
 #include "app/window/dialog_answers.h"
+#include "app/window/figure_accessible.h"
 #include "app/window/hint_mark.h"
 #include "app/window/refused_keys.h"
 #include "app/window/save_failure.h"
@@ -71,6 +72,8 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     Exit1 = menus_->Exit1;
     Undo1 = menus_->Undo1;
     Help1 = menus_->Help1;
+    // The menu bar tells assistive technology only of its menus.
+    showFigureIn(menus_->DealLabel, this);
     sizer_ = new WindowSizer(*this, *menus_->FullScreen1, deps_.windowSettingsPath);
     sizer_->restore();
 

@@ -89,4 +89,4 @@ if ! /usr/bin/python3 "$here/scripts/checks/atspi_drive.py" "$game_pid" $line; t
     tail -20 "$work/game.log" >&2
     exit 1
 fi
-echo "atspi: every play, turn, undo, redo, refusal, cleared hand, blocked game and hint was spoken whole; the scores and the help are in the tree"
+echo "atspi: every play, turn, undo, redo, refusal, cleared hand, blocked game and hint was spoken whole; the scores, the deal number and the help are in the tree"

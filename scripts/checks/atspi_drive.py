@@ -157,6 +157,21 @@ def check_figures(app):
         print("atspi: read   %-12s %s %s" % ("figure", box, text.getText(0, text.characterCount)))
 
 
+def check_deal(app):
+    """The deal's number, shown in the menu bar, is in the tree with its words."""
+    def deal(node):
+        if node.name != "Deal" or node.getRoleName() == "menu item":
+            return False
+        try:
+            text = node.queryText()
+            return "Deal" in text.getText(0, text.characterCount)
+        except NotImplementedError:
+            return False
+    node = wait_for(lambda: find(app, deal), "the deal's number in the tree")
+    text = node.queryText()
+    print("atspi: read   %-12s %s" % ("deal", text.getText(0, text.characterCount)))
+
+
 def check_help(app):
     """F1's help is a window of the program's, named, that Escape closes."""
     key("F1")
@@ -253,6 +268,7 @@ def main():
     said(over.pattern + r" From the deal, the best line clears this hand with 3 stock cards left$",
          mark, "its review")
     check_figures(app)
+    check_deal(app)
     check_help(app)
     print("atspi: every action was heard")
 
