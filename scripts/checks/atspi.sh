@@ -8,6 +8,7 @@
 # leaves to be read back) and a notification that shows with the same words.
 # The clock stands still at midnight, so the deal is known.
 #   BRINDLOW_BUILD_DIR=build bash scripts/checks/atspi.sh
+#   BRINDLOW_ORCA=1 ...   Orca (package orca) listens too, and must say them
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -23,6 +24,10 @@ if [[ "${1:-}" != --inside ]]; then
             exit 1
         }
     done
+    if [[ "${BRINDLOW_ORCA:-}" == 1 ]] && ! command -v orca >/dev/null; then
+        echo "atspi: orca is missing (package orca)" >&2
+        exit 1
+    fi
     /usr/bin/python3 -c "import pyatspi" 2>/dev/null || {
         echo "atspi: python3-pyatspi is missing" >&2
         exit 1
@@ -73,6 +78,27 @@ done
 
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
+
+# With BRINDLOW_ORCA=1 the screen reader itself listens as well: its speech
+# and braille off, what it would say goes to its log, read at the end.
+orca_log="$work/orca.log"
+if [[ "${BRINDLOW_ORCA:-}" == 1 ]]; then
+    mkdir -p "$work/orca-prefs"
+    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+        orca -d speech -d braille -u "$work/orca-prefs" \
+        --debug-file "$orca_log" >"$work/orca.out" 2>&1 &
+    pids+=($!)
+    # Ready once it is on the bus (its log is written in blocks, late).
+    /usr/bin/python3 - <<'PY' || { echo "atspi: orca did not start" >&2; tail -20 "$work/orca.out" >&2; exit 1; }
+import time, pyatspi
+end = time.monotonic() + 60
+while time.monotonic() < end:
+    if any(app is not None and app.name == "orca" for app in pyatspi.Registry.getDesktop(0)):
+        raise SystemExit(0)
+    time.sleep(0.05)
+raise SystemExit(1)
+PY
+fi
 line="$("$game" --solve 0 | sed -n 's/^0 clearable stock-left [0-9]* line //p')"
 [[ -n "$line" ]] || { echo "atspi: the midnight deal is not clearable any more" >&2; exit 1; }
 
@@ -88,5 +114,23 @@ if ! /usr/bin/python3 "$here/scripts/checks/atspi_drive.py" "$game_pid" $line; t
     echo "atspi: the game's output:" >&2
     tail -20 "$work/game.log" >&2
     exit 1
+fi
+if [[ "${BRINDLOW_ORCA:-}" == 1 ]]; then
+    # Each line as Orca says it, the joined ones whole; Escape is the last key.
+    spoken=(
+        "notification Nothing to undo\\."
+        "notification The .* does not play on the .*\\."
+        "notification Hand cleared: bonus 10 \\+ [0-9]+; score [0-9]+; a new hand is dealt\\. From the deal, the best line"
+        "notification .*Game over: score [0-9]+\\. .* From the deal, the best line clears this hand with 3 stock cards left"
+    )
+    for _ in $(seq 600); do
+        grep -q "SPEECH OUTPUT: 'escape" "$orca_log" && break
+        sleep 0.05
+    done
+    for words in "${spoken[@]}"; do
+        said="$(grep -E -m1 "SPEECH OUTPUT: '$words" "$orca_log" | sed "s/^.*SPEECH OUTPUT: '//; s/'{.*$//")" || true
+        [[ -n "$said" ]] || { echo "atspi: orca never said: $words" >&2; exit 1; }
+        echo "atspi: orca said: $said"
+    done
 fi
 echo "atspi: every play, turn, undo, redo, refusal, cleared hand, blocked game and hint was spoken whole; the scores, the deal number and the help are in the tree"

@@ -264,6 +264,9 @@ def main():
         for column in "1234567":
             key(column)
             pump(0.1)
+            # No key after the end: its answer would stand over the line.
+            if any(over.search(text) for _, _, _, text in heard[mark:]):
+                break
     said(over.pattern, mark, "blocked game")
     said(over.pattern + r" From the deal, the best line clears this hand with 3 stock cards left$",
          mark, "its review")
