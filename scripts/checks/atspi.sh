@@ -8,7 +8,8 @@
 # leaves to be read back) and a notification that shows with the same words.
 # The clock stands still at midnight, so the deal is known.
 #   BRINDLOW_BUILD_DIR=build bash scripts/checks/atspi.sh
-#   BRINDLOW_ORCA=1 ...   Orca (package orca) listens too, and must say them
+# Where Orca is installed (package orca) it listens too and must say them;
+# BRINDLOW_ORCA=0 leaves it out, BRINDLOW_ORCA=1 asks for it.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -24,7 +25,12 @@ if [[ "${1:-}" != --inside ]]; then
             exit 1
         }
     done
-    if [[ "${BRINDLOW_ORCA:-}" == 1 ]] && ! command -v orca >/dev/null; then
+    if [[ -z "${BRINDLOW_ORCA:-}" ]]; then
+        BRINDLOW_ORCA=0
+        command -v orca >/dev/null && BRINDLOW_ORCA=1
+    fi
+    export BRINDLOW_ORCA
+    if [[ "$BRINDLOW_ORCA" == 1 ]] && ! command -v orca >/dev/null; then
         echo "atspi: orca is missing (package orca)" >&2
         exit 1
     fi
