@@ -267,15 +267,40 @@ TEST(AccessibilityTest, TheReviewJoinsTheGameOverLine) {
 }
 
 // A new deal is said, with its number as the menu bar shows it, so the last
-// game's last line does not stand over the new table.
+// game's last line does not stand over the new table: by New, and by "Deal
+// Again?" answered Yes after a game that is over.
 TEST(AccessibilityTest, ANewDealSaysSo) {
-    WindowFixture w;
-    ASSERT_TRUE(playACard(w));
-    const QString before = heard(w);
-    w.action("New1")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard(w) != before; }, 5000));
-    const QString shown = w.label("DealLabel")->text();
-    EXPECT_EQ(heard(w), shown.isEmpty() ? QStringLiteral("New deal") : shown);
+    struct Case {
+        const char* what;
+        std::function<void(WindowFixture&)> deal;
+    };
+    const Case cases[] = {
+        {"New", [](WindowFixture& w) { w.action("New1")->trigger(); }},
+        {"Deal Again",
+         [](WindowFixture& w) {
+             for (int step = 0; step < 500; ++step) {
+                 if (w.table().StockCount == 0 && w.game().CheckifStuck()) {
+                     break;
+                 }
+                 const int column = w.playableColumn();
+                 w.click(column != 0 ? game::columnX(column) + 20 : 100, column != 0 ? 120 : 250);
+             }
+             ASSERT_TRUE(w.game().CheckifStuck());
+             w.click(100, 250);  // the stock ends the game; the box's Yes deals again
+         }},
+    };
+    for (const Case& c : cases) {
+        WindowFixture w;
+        ASSERT_TRUE(playACard(w));
+        const int gamesBefore = w.records().GamesPlayed();
+        const QString before = heard(w);
+        c.deal(w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.table().StockCount == 19; }, 5000)) << c.what;
+        const QString shown = w.label("DealLabel")->text();
+        EXPECT_NE(heard(w), before) << c.what;
+        EXPECT_EQ(heard(w), shown.isEmpty() ? QStringLiteral("New deal") : shown) << c.what;
+        EXPECT_EQ(w.records().GamesPlayed(), gamesBefore + 1) << c.what;
+    }
 }
 
 // Each score is a value a review of the window reads, not the box's name.
