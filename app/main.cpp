@@ -27,6 +27,9 @@
 #include "app/window/window_settings.h"
 #include "cards/card_store.h"
 #include "cards/render/card_art.h"
+#include "game/kept_game_store.h"
+#include "history/game_history.h"
+#include "history/history_file.h"
 #include "platform/profile_file.h"
 
 namespace {
@@ -256,6 +259,17 @@ int main(int argc, char** argv) {
     cards::CardStore cardStore;
     app::QtDialogs dialogs;
     const std::string statisticsPath = platform::statisticsFilePath();
+    // Both live in the player's data folder; with no home there is none.
+    const std::string keptFolder = game::keptGameFolder();
+    std::optional<game::KeptGameStore> keptGames;
+    if (!keptFolder.empty()) {
+        keptGames.emplace(keptFolder);
+    }
+    const std::string historyPath = history::historyFilePath();
+    std::optional<history::GameHistory> gameHistory;
+    if (!historyPath.empty()) {
+        gameHistory.emplace(historyPath);
+    }
     app::TForm1 form(app::FormDeps{
         .cards = cardStore,
         .dialogs = dialogs,
@@ -264,6 +278,8 @@ int main(int argc, char** argv) {
         .firstDeal = firstDeal,
         .windowSettingsPath = app::windowSettingsPath(statisticsPath),
         .executor = pool,
+        .keptGames = keptGames ? &*keptGames : nullptr,
+        .history = gameHistory ? &*gameHistory : nullptr,
     });
     dialogs.setParent(&form);
 

@@ -2,7 +2,9 @@
 // positions (random legal play from first hands), both must give the same
 // verdict and, for a clear, the same most stock left. Prints the
 // disagreements (there must be none) and the time per call of each.
-//   decision_search_bench [FIRST_HANDS [MID_GAME [THREADS]]]   (10000 10000 0)
+//   decision_search_bench [FIRST_HANDS [MID_GAME [THREADS [ANSWERS]]]]   (10000 10000 0)
+// ANSWERS names a file for one line per position (the solver's verdict and
+// stock, the search's), to hold against another build's.
 // THREADS 0 takes every core; time per call is measured on the thread that
 // made it, so a busy machine shows in it.
 #include <algorithm>
@@ -61,8 +63,10 @@ void printTimes(const char* what, const std::vector<double>& t) {
                 quantile(t, 0.99), quantile(t, 1.0));
 }
 
-// Checks every table, prints the figures; returns the disagreements.
-int check(const char* name, const std::vector<game::Table>& tables, platform::Executor& pool) {
+// Checks every table, prints the figures; returns the disagreements. With
+// answersTo, writes each position's answers there, one line each.
+int check(const char* name, const std::vector<game::Table>& tables, platform::Executor& pool,
+          std::FILE* answersTo) {
     std::vector<Outcome> out(tables.size());
     std::vector<std::unique_ptr<game::DecisionSearch>> searches(pool.threads() + 1);
     for (auto& s : searches) {
@@ -88,6 +92,11 @@ int check(const char* name, const std::vector<game::Table>& tables, platform::Ex
     double searchSum = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const Outcome& o = out[i];
+        if (answersTo != nullptr) {
+            std::fprintf(answersTo, "%s %zu solver %d %d search %d %d\n", name, i,
+                         static_cast<int>(o.solved), o.solvedStock,
+                         static_cast<int>(o.verdict.kind), o.verdict.stockLeft);
+        }
         if (!agrees(o)) {
             if (++disagreements <= 20) {
                 std::printf("  disagreement at %zu (stock %d): search %d/%d, solver %d/%d\n", i,
@@ -123,15 +132,19 @@ int main(int argc, char** argv) {
     const auto firstHands = static_cast<std::uint32_t>(arg(1, 10000));
     const auto midGame = static_cast<std::uint32_t>(arg(2, 10000));
     platform::Executor pool(static_cast<unsigned>(arg(3, 0)));
+    std::FILE* answersTo = argc > 4 ? std::fopen(argv[4], "w") : nullptr;
     std::vector<game::Table> tables;
     for (std::uint32_t seed = 0; seed < firstHands; ++seed) {
         tables.push_back(game::firstHandOf(seed));
     }
-    int bad = check("first hands of seeds 0..", tables, pool);
+    int bad = check("first hands of seeds 0..", tables, pool, answersTo);
     tables.clear();
     for (std::uint32_t i = 0; i < midGame; ++i) {
         tables.push_back(testing_support::midGamePosition(100000 + i, i));
     }
-    bad += check("mid-game positions", tables, pool);
+    bad += check("mid-game positions", tables, pool, answersTo);
+    if (answersTo != nullptr) {
+        std::fclose(answersTo);
+    }
     return bad == 0 ? 0 : 1;
 }

@@ -12,8 +12,8 @@
 //   fair_hint_bench --exact FIRST COUNT --at-stock S
 //       the exact search alone, unbudgeted, on each first hand played by the
 //       simple player down to S stock cards: time and positions weighed
-// Any mode takes --samples, --max-nodes, --tie-nodes, --raise-nodes, --exact-stock and
-// --exact-nodes to try other efforts.
+// Any mode takes --samples, --fewest, --max-nodes, --move-nodes, --lead, --tie-nodes,
+// --raise-nodes, --exact-stock and --exact-nodes to try other efforts.
 #include <time.h>
 
 #include <algorithm>
@@ -317,11 +317,14 @@ int playHands(const Options& o) {
         std::printf("simple %.1f%%, one-move look-ahead %.1f%%, perfect information %.1f%%\n",
                     100.0 * simple / n, 100.0 * lookAhead / n, 100.0 * perfect / n);
     }
+    const game::FairHintEffort& e = o.effort;
     std::printf(
-        "effort: samples %d, max nodes %llu, exact from stock %d within %llu; %lld hints in "
-        "%.0f s\n",
-        o.effort.samples, static_cast<unsigned long long>(o.effort.maxNodes), o.effort.exactStock,
-        static_cast<unsigned long long>(o.effort.exactNodes), decisions.load(), seconds);
+        "effort: samples %d (fewest %d), max nodes %llu, per move %llu, lead %d, tie nodes %llu, "
+        "raise nodes %llu, exact from stock %d within %llu; %lld hints in %.0f s\n",
+        e.samples, e.fewest, static_cast<unsigned long long>(e.maxNodes),
+        static_cast<unsigned long long>(e.moveNodes), e.lead,
+        static_cast<unsigned long long>(e.tieNodes), static_cast<unsigned long long>(e.raiseNodes),
+        e.exactStock, static_cast<unsigned long long>(e.exactNodes), decisions.load(), seconds);
     return 0;
 }
 
@@ -351,6 +354,14 @@ int main(int argc, char** argv) {
             o.record = argv[++i];
         } else if (a == "--samples") {
             o.effort.samples = static_cast<int>(number());
+        } else if (a == "--fewest") {
+            o.effort.fewest = static_cast<int>(number());
+        } else if (a == "--move-nodes") {
+            o.effort.moveNodes = number();
+        } else if (a == "--keep") {
+            o.effort.keep = static_cast<int>(number());
+        } else if (a == "--lead") {
+            o.effort.lead = static_cast<int>(number());
         } else if (a == "--max-nodes") {
             o.effort.maxNodes = number();
         } else if (a == "--tie-nodes") {
@@ -367,12 +378,13 @@ int main(int argc, char** argv) {
         }
     }
     if (mode == 0 || o.count == 0) {
-        std::fprintf(stderr,
-                     "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
-                     "[--threads N] [--jobs N]\n"
-                     "       [--record FILE] [--others] [--samples N] [--max-nodes N] [--tie-nodes "
-                     "N] [--raise-nodes N]\n"
-                     "       [--exact-stock N] [--exact-nodes N]\n");
+        std::fprintf(
+            stderr,
+            "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
+            "[--threads N] [--jobs N]\n"
+            "       [--record FILE] [--others] [--samples N] [--fewest N] [--max-nodes N]\n"
+            "       [--move-nodes N] [--lead N] [--tie-nodes N] [--raise-nodes N]\n"
+            "       [--exact-stock N] [--exact-nodes N]\n");
         return 2;
     }
     return mode == 1 ? timeHints(o) : mode == 2 ? playHands(o) : timeExact(o);

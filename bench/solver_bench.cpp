@@ -19,8 +19,9 @@ namespace {
 
 void BM_SolveFirstHand(benchmark::State& state) {
     std::uint32_t seed = 0;
+    game::DecisionSearch search;
     for (auto _ : state) {
-        const game::Solution s = game::solve(game::firstHandOf(seed));
+        const game::Solution s = game::solve(search, game::firstHandOf(seed));
         benchmark::DoNotOptimize(s.states);
         seed = (seed + 1) % 1000;
     }
@@ -33,8 +34,9 @@ void BM_SolveFirstHandCancellable(benchmark::State& state) {
     const std::atomic<bool> cancel{false};
     game::SolverLimits limits;
     limits.cancelled = [&cancel](std::uint64_t) { return cancel.load(std::memory_order_relaxed); };
+    game::DecisionSearch search;
     for (auto _ : state) {
-        const game::Solution s = game::solve(game::firstHandOf(seed), limits);
+        const game::Solution s = game::solve(search, game::firstHandOf(seed), limits);
         benchmark::DoNotOptimize(s.states);
         seed = (seed + 1) % 1000;
     }
@@ -60,10 +62,12 @@ int spread(std::uint32_t first, std::uint32_t count) {
     std::vector<std::uint64_t> states;
     std::uint32_t cleared = 0;
     std::uint32_t unknown = 0;
+    // As --solve and the census solve: one search memory for every hand.
+    game::DecisionSearch search;
     for (std::uint32_t seed = first; seed < first + count; ++seed) {
         const game::Table t = game::firstHandOf(seed);
         const auto start = std::chrono::steady_clock::now();
-        const game::Solution s = game::solve(t);
+        const game::Solution s = game::solve(search, t);
         const auto end = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         states.push_back(s.states);
@@ -72,8 +76,13 @@ int spread(std::uint32_t first, std::uint32_t count) {
     }
     std::printf("seeds %u..%u: clearable %u (%.2f%%), unknown %u\n", first, first + count - 1,
                 cleared, 100.0 * cleared / count, unknown);
-    std::printf("time per hand (ms): median %.2f, p99 %.2f, max %.2f\n", quantile(ms, 0.5),
-                quantile(ms, 0.99), quantile(ms, 1.0));
+    double sum = 0;
+    for (const double x : ms) {
+        sum += x;
+    }
+    std::printf("time per hand (ms): mean %.2f, median %.2f, p99 %.2f, max %.2f\n",
+                sum / static_cast<double>(ms.size()), quantile(ms, 0.5), quantile(ms, 0.99),
+                quantile(ms, 1.0));
     std::printf("states per hand: median %llu, p99 %llu, max %llu\n",
                 static_cast<unsigned long long>(quantile(states, 0.5)),
                 static_cast<unsigned long long>(quantile(states, 0.99)),

@@ -1,9 +1,22 @@
 #include "flow/game_flow.h"
 
+#include <cstdio>
+#include <utility>
+
+#include "game/kept_game.h"
+
 namespace flow {
 
-GameFlow::GameFlow(game::Game& game, records::Records& records, FlowHost& host)
-    : game_(game), records_(records), host_(host) {}
+GameFlow::GameFlow(game::Game& game, records::Records& records, FlowHost& host, FlowKeeping keeping)
+    : game_(game), records_(records), host_(host), keeping_(std::move(keeping)) {}
+
+void GameFlow::note(const std::string& line) const {
+    if (keeping_.note) {
+        keeping_.note(line);
+    } else {
+        std::fprintf(stderr, "brindlow: %s\n", line.c_str());
+    }
+}
 
 void GameFlow::start(std::optional<std::uint32_t> deal) {
     if (signIn() == SignInOutcome::Cancelled) {
@@ -13,8 +26,68 @@ void GameFlow::start(std::optional<std::uint32_t> deal) {
         endProgram();
         return;
     }
-    firstDeal(deal);
+    if (deal || !resumeKeptGame()) {
+        firstDeal(deal);
+    }
     host_.started();
+}
+
+bool GameFlow::resumeKeptGame() {
+    if (keeping_.keptGames == nullptr) {
+        return false;
+    }
+    std::string why;
+    const auto kept = keeping_.keptGames->take(records_.UserName(), &why);
+    if (!why.empty()) {
+        note("the kept game could not be brought back: " + why);
+    }
+    if (!kept || !game_.resume(*kept)) {
+        if (kept) {
+            note("the kept game does not follow from its deal; a new one is dealt");
+        }
+        return false;
+    }
+    // A kept practice game stays practice, so a known deal never reaches
+    // the records by way of a restart.
+    practice_ = kept->practice;
+    handsCleared_ = kept->handsCleared;
+    dealt();
+    // A game kept while over comes back saying so, as it stood.
+    if (game_.table().StockCount == 0 && game_.CheckifStuck()) {
+        setNotice({Notice::GameOver, game_.table().Score, 0});
+    }
+    host_.tell(kGameBackLine);
+    return true;
+}
+
+void GameFlow::keepGame() {
+    if (keeping_.keptGames == nullptr || gameEnded_) {
+        return;
+    }
+    const auto kept = game::keptGameOf(game_, records_.UserName(), practice_, handsCleared_);
+    if (!kept) {
+        return;
+    }
+    std::string why;
+    if (keeping_.keptGames->save(*kept, why)) {
+        keptThisRun_ = true;
+    } else {
+        note("the game on the table could not be kept: " + why);
+    }
+}
+
+void GameFlow::discardKeptGame() {
+    // Only a copy this run wrote: one a start with a chosen deal passed over
+    // waits for the next plain start.
+    if (keeping_.keptGames == nullptr || !keptThisRun_) {
+        return;
+    }
+    std::string why;
+    if (keeping_.keptGames->discard(records_.UserName(), why)) {
+        keptThisRun_ = false;
+    } else {
+        note("an old kept game could not be removed: " + why);
+    }
 }
 
 SignInOutcome GameFlow::signIn() {
@@ -41,6 +114,11 @@ SignInOutcome GameFlow::askName(const std::function<void(const std::string&)>& e
         endProgram();
         return SignInOutcome::Cancelled;
     }
+    // The game on the table passes to the player now signed in: a copy kept
+    // for the one before must not bring it back a second time.
+    if (game_.dealt()) {
+        discardKeptGame();
+    }
     entered(name);
     return SignInOutcome::SignedIn;
 }
@@ -53,6 +131,8 @@ game::Step GameFlow::play(game::Move move) {
     StandingNotice next = notice_.kind == Notice::HandCleared ? StandingNotice{} : notice_;
     bool gameOverRaised = false;
     if (step.outcome == game::Outcome::HandCleared) {
+        ++handsCleared_;
+        pendingLine_.reset();
         next = {Notice::HandCleared, game_.table().Score, step.stockBefore};
     } else if (!step.over) {
         next = {};
@@ -82,6 +162,9 @@ void GameFlow::setNotice(const StandingNotice& notice) {
 }
 
 void GameFlow::dealt() {
+    gameEnded_ = false;
+    lastRow_.reset();
+    pendingLine_.reset();
     if (notice_.kind != Notice::None) {
         setNotice({});
     }
@@ -97,12 +180,14 @@ void GameFlow::newGame() {
         return;
     }
     practice_ = false;
+    handsCleared_ = 0;
     game_.Deal();
     dealt();
 }
 
 void GameFlow::firstDeal(std::optional<std::uint32_t> deal) {
     practice_ = deal.has_value();
+    handsCleared_ = 0;
     game_.startFirstDeal(deal);
     dealt();
 }
@@ -112,6 +197,7 @@ void GameFlow::selectDeal(std::uint32_t deal) {
         return;
     }
     practice_ = true;
+    handsCleared_ = 0;
     game_.dealChosen(deal);
     dealt();
 }
@@ -151,11 +237,14 @@ void GameFlow::endBlockedGame() {
         return;
     }
     practice_ = false;
+    handsCleared_ = 0;
     game_.dealAgain();
     dealt();
 }
 
 void GameFlow::recordGame(bool atWindow) {
+    gameEnded_ = true;
+    discardKeptGame();
     if (practice_) {
         return;
     }
@@ -169,13 +258,56 @@ void GameFlow::recordGame(bool atWindow) {
     } catch (const std::exception& error) {
         host_.reportSaveFailure(error);
     }
+    recordInHistory();
     if (records_.newHighScoreStands() && !host_.ending()) {
         host_.congratulate(atWindow);
     }
 }
 
+void GameFlow::recordInHistory() {
+    if (keeping_.history == nullptr) {
+        return;
+    }
+    const history::GameRecord row{
+        .player = records_.UserName(),
+        .playedAt = keeping_.epochNow(),
+        .deal = game_.lastSeed(),
+        .score = game_.table().Score,
+        .handsCleared = handsCleared_,
+        .bestLine = pendingLine_,
+    };
+    std::int64_t id = 0;
+    const history::Result result = keeping_.history->record(row, &id);
+    if (!result.ok()) {
+        host_.tell("This game is not in the history: " + result.reason);
+        return;
+    }
+    if (!pendingLine_) {
+        lastRow_ = id;
+    }
+}
+
+void GameFlow::bestLineFound(const history::BestLine& line) {
+    if (!gameEnded_) {
+        pendingLine_ = line;
+        return;
+    }
+    if (!lastRow_ || keeping_.history == nullptr) {
+        return;
+    }
+    const std::int64_t row = *lastRow_;
+    lastRow_.reset();
+    if (const history::Result result = keeping_.history->setBestLine(row, line); !result.ok()) {
+        note("the best line was not written to the history: " + result.reason);
+    }
+}
+
 bool GameFlow::close() {
     ++closeRuns_;
+    // The player chose to end: the game on the table is not to come back.
+    if (game_.dealt()) {
+        discardKeptGame();
+    }
     for (;;) {
         try {
             records_.FormClose();
@@ -196,6 +328,7 @@ bool GameFlow::close() {
 
 void GameFlow::closeWithoutAsking(const std::function<void(const std::exception&)>& failed) {
     ++closeRuns_;
+    keepGame();
     try {
         records_.FormClose();
     } catch (const std::exception& error) {
@@ -204,6 +337,7 @@ void GameFlow::closeWithoutAsking(const std::function<void(const std::exception&
 }
 
 void GameFlow::saveNow(const std::function<void(const std::exception&)>& failed) {
+    keepGame();
     try {
         records_.saveRecords();
     } catch (const std::exception& error) {

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/kept_game_store.h"
+#include "history/history_writer.h"
+#include "platform/clock.h"
 #include "records/records.h"
 
 namespace flow {
@@ -66,7 +69,24 @@ class FlowHost {
     // The start-up is done: a player is signed in and the first deal is on
     // the table.
     virtual void started() = 0;
+    // A line for the player that needs no answer (a game brought back, a
+    // history that could not be written); it stands until the next move.
+    virtual void tell(const std::string& line) = 0;
 };
+
+// Where the flow keeps a game the desktop ends and the history of recorded
+// games; either may be missing, and then nothing is kept there.
+struct FlowKeeping {
+    game::KeptGameStore* keptGames = nullptr;
+    history::HistoryWriter* history = nullptr;
+    platform::EpochClock epochNow = platform::systemEpochSeconds;
+    // What the player need not see (why a kept copy gave nothing): the
+    // terminal's standard error by default.
+    std::function<void(const std::string&)> note = {};
+};
+
+// What the player hears when a kept game is laid out again.
+inline constexpr const char* kGameBackLine = "Your game is back as it was when the program ended.";
 
 // Whether a sign-in ended with a player at the table.
 enum class SignInOutcome { SignedIn, Cancelled };
@@ -78,11 +98,13 @@ enum class SignInOutcome { SignedIn, Cancelled };
 // the order lives here alone.
 class GameFlow {
   public:
-    // game, records and host must outlive the flow.
-    GameFlow(game::Game& game, records::Records& records, FlowHost& host);
+    // game, records, host and what keeping names must outlive the flow.
+    GameFlow(game::Game& game, records::Records& records, FlowHost& host, FlowKeeping keeping = {});
 
     // The program's start: the sign-in, the card component opened, the
-    // first deal (deal's first hand, as practice, when one is given).
+    // first deal (deal's first hand, as practice, when one is given). With
+    // no deal given, the player's kept game comes back instead when there
+    // is one; a chosen deal leaves it for the next plain start.
     // A cancelled prompt or a card component that cannot start ends the
     // program.
     void start(std::optional<std::uint32_t> deal);
@@ -110,6 +132,12 @@ class GameFlow {
     void selectDeal(std::uint32_t deal);
     void restartDeal();
     bool practice() const { return practice_; }
+    // Hands cleared since the game's first deal; Restart Deal keeps them.
+    int handsCleared() const { return handsCleared_; }
+    // What the review of the deal on the table found once its game was
+    // over: written to the game's row in the history, now or when the game
+    // is recorded. Dropped once another deal is on the table.
+    void bestLineFound(const history::BestLine& line);
 
     const StandingNotice& notice() const { return notice_; }
     // A cleared hand's notice goes at the next command or when its time is
@@ -123,7 +151,12 @@ class GameFlow {
     // failed hears of a failure.
     void closeWithoutAsking(const std::function<void(const std::exception&)>& failed);
     // The save at logout, while the desktop waits; the program goes on.
+    // Both ends that ask nothing keep the game on the table first, so the
+    // player's next start brings it back.
     void saveNow(const std::function<void(const std::exception&)>& failed);
+    // The game on the table kept for the player's next start, unless it is
+    // over (its boxes are open: it is already counted).
+    void keepGame();
     // How many times a close has saved the records.
     int closeRuns() const { return closeRuns_; }
 
@@ -143,11 +176,28 @@ class GameFlow {
     void setNotice(const StandingNotice& notice);
     // The close, and the program's end when it may.
     void endProgram();
+    void discardKeptGame();
+    // The player's kept game laid out again; false when there is none.
+    bool resumeKeptGame();
+    void recordInHistory();
+    void note(const std::string& line) const;
 
     game::Game& game_;
     records::Records& records_;
     FlowHost& host_;
+    FlowKeeping keeping_;
     bool practice_ = false;
+    int handsCleared_ = 0;
+    // From a game's end until the next deal: the table holds a game
+    // already counted.
+    bool gameEnded_ = false;
+    // A copy of the game on the table was written by this run and not yet
+    // removed.
+    bool keptThisRun_ = false;
+    std::optional<std::int64_t> lastRow_;
+    // The best line from the table's deal, when its review came before the
+    // game was recorded.
+    std::optional<history::BestLine> pendingLine_;
     StandingNotice notice_;
     int closeRuns_ = 0;
 };

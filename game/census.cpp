@@ -1,6 +1,7 @@
 #include "game/census.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "game/hand.h"
@@ -32,13 +33,19 @@ Census takeCensus(std::uint32_t first, std::uint32_t last, platform::Executor& p
     const auto chunks = static_cast<int>((hands + kChunk - 1) / kChunk);
     // Per slot of forEach: no two threads share one.
     std::vector<Census> bySlot(pool.threads() + 1);
+    // One search memory per slot, kept for all its hands.
+    std::vector<std::unique_ptr<DecisionSearch>> searches(bySlot.size());
     std::atomic<std::uint64_t> done{0};
     pool.forEach(chunks, [&](int item, unsigned slot) {
         Census& tally = bySlot[slot];
+        if (!searches[slot]) {
+            searches[slot] = std::make_unique<DecisionSearch>();
+        }
         const std::uint64_t from = first + kChunk * static_cast<std::uint64_t>(item);
         const std::uint64_t to = std::min<std::uint64_t>(from + kChunk - 1, last);
         for (std::uint64_t seed = from; seed <= to; ++seed) {
-            const Solution s = solve(firstHandOf(static_cast<std::uint32_t>(seed)));
+            const Solution s =
+                solve(*searches[slot], firstHandOf(static_cast<std::uint32_t>(seed)));
             ++tally.hands;
             switch (s.verdict) {
                 case Solution::Verdict::Clearable:

@@ -20,6 +20,8 @@
 #include <bit>
 
 #include "cards/card_identity.h"
+#include "game/decision_search_sweep.h"
+#include "game/solver_hand.h"
 #include "game/value_bound.h"
 
 namespace game {
@@ -45,6 +47,14 @@ constexpr std::uint32_t kTurnedKey = std::uint32_t{1} << (kPlayableShift + kColu
 constexpr std::uint64_t kPollEvery = 4096;
 constexpr std::int8_t kFailsNowhere = -1;
 constexpr std::int8_t kClearsNowhere = 127;
+// With how many nodes bestClear looks for a first clear, and how often and
+// with how many nodes each it looks for a better one before the forward pass
+// proves the best.
+constexpr std::uint64_t kFirstNodes = 50000;
+// Tables of at most this many count vectors are left to the search alone.
+constexpr std::uint64_t kSmallTable = 20000;
+constexpr int kRaiseTries = 3;
+constexpr std::uint64_t kRaiseNodes = 3000;
 
 int classOf(CardId card) {
     return cards::isJoker(card) ? kJoker : cards::rankOf(card);
@@ -113,6 +123,7 @@ class DecisionSearch::Run {
     value_bound::ByClass left_{};
     int found_ = -1;
     bool stopped_ = false;
+    bool cancelled_ = false;  // stopped by the cancel question, not by the nodes
     std::uint64_t nodes_ = 0;
 
   private:
@@ -179,7 +190,11 @@ class DecisionSearch::Run {
 };
 
 bool DecisionSearch::Run::poll() {
-    if (nodes_ > limits_.maxNodes || (limits_.cancelled && limits_.cancelled())) {
+    if (nodes_ > limits_.maxNodes) {
+        return false;
+    }
+    if (limits_.cancelled && limits_.cancelled()) {
+        cancelled_ = true;
         return false;
     }
     nextPoll_ =
@@ -362,30 +377,73 @@ ClearVerdict DecisionSearch::clearsWith(const Table& table, int atLeast,
 
 ClearVerdict DecisionSearch::bestClear(const Table& table, const SearchLimits& limits) {
     adopt(table);
-    Run run(*this, limits, table);
     ClearVerdict verdict;
-    if (!run.start()) {
-        return verdict;
-    }
-    // Each clear found raises what the next must keep; what failed to keep
-    // less stays learnt, since it fails to keep more too.
+    // A first clear, looked for with a few nodes: a hand that cannot be
+    // cleared is proved so faster by the forward pass than by this search.
+    const auto capped = [&limits, &verdict](std::uint64_t most) {
+        return SearchLimits{
+            std::min(most, limits.maxNodes - std::min(limits.maxNodes, verdict.nodes)),
+            limits.cancelled};
+    };
     int best = -1;
-    while (best < run.stock()) {
-        const bool clears = run.rootClears(best + 1);
-        if (run.stopped_) {
-            verdict.nodes = run.nodes_;
+    bool proved = false;
+    // On a small table the search alone proves the best sooner.
+    std::uint64_t size = 1;
+    for (int c = 1; c <= kColumnCount; ++c) {
+        size *= static_cast<std::uint64_t>(std::clamp(table.Columns[c].Count, 0, kRowCount) + 1);
+    }
+    const bool small = size <= kSmallTable;
+    for (int tries = 0; (small || tries <= kRaiseTries) && !proved; ++tries) {
+        const std::uint64_t cap = small ? limits.maxNodes : tries == 0 ? kFirstNodes : kRaiseNodes;
+        const SearchLimits some = capped(cap);
+        Run run(*this, some, table);
+        const bool started = run.start();
+        const bool clears = started && run.rootClears(best + 1);
+        verdict.nodes += run.nodes_;
+        const bool stopped = !started || run.stopped_;
+        // Cancelled, or the caller's nodes are spent: what is proved so far.
+        if (run.cancelled_ || (stopped && some.maxNodes < cap)) {
             verdict.stockLeft = best;
             return verdict;
         }
-        if (!clears) {
+        if (stopped) {
             break;
         }
-        best = run.found_;
+        if (!clears) {
+            proved = true;
+        } else {
+            best = run.found_;
+            proved = best == run.stock();
+        }
     }
-    verdict.nodes = run.nodes_;
+    if (!proved) {
+        // The forward pass merges lines by stock: it proves the best cheaply.
+        const solver_detail::Hand hand = solver_detail::flatten(table);
+        StateBudget budget(limits.maxNodes,
+                           limits.cancelled
+                               ? std::function<bool(std::uint64_t)>(
+                                     [&limits](std::uint64_t) { return limits.cancelled(); })
+                               : nullptr,
+                           kPollEvery);
+        const std::int32_t floor = best >= 0 ? solver_detail::kClearBase + best : -1;
+        if (!sweep().run(hand, floor, budget, verdict.nodes)) {
+            verdict.stockLeft = best;
+            return verdict;
+        }
+        if (sweep().best() >= solver_detail::kClearBase) {
+            best = sweep().best() - solver_detail::kClearBase;
+        }
+    }
     verdict.kind = best >= 0 ? ClearVerdict::Kind::Clearable : ClearVerdict::Kind::NotClearable;
     verdict.stockLeft = best;
     return verdict;
+}
+
+BestStockSweep& DecisionSearch::sweep() {
+    if (!sweep_) {
+        sweep_ = std::make_unique<BestStockSweep>();
+    }
+    return *sweep_;
 }
 
 }  // namespace game

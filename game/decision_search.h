@@ -2,18 +2,23 @@
 
 // Whether a hand whose every card is known can be cleared, and with how
 // many stock cards left at best: a depth-first search that stops at the
-// first clear good enough. The aids ask it about one imagined stock order
-// at a time; the solver and the census about the real one.
+// first clear good enough, and for the best on a large table a forward pass
+// over its count vectors that proves no clear keeps more. The aids ask it
+// about one imagined stock order at a time; the solver, the hand review and
+// the census about the real one.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "game/table.h"
 
 namespace game {
+
+class BestStockSweep;
 
 struct SearchLimits {
     // Past this many nodes in one call the answer is Unknown.
@@ -55,6 +60,9 @@ class DecisionSearch {
     // The most stock cards any clear keeps; NotClearable when none clears.
     ClearVerdict bestClear(const Table& table, const SearchLimits& limits = {});
 
+    // The forward pass behind bestClear, for the solver's lines.
+    BestStockSweep& sweep();
+
   private:
     struct Entry;
     class Run;
@@ -75,6 +83,7 @@ class DecisionSearch {
     Array1<Array1<int, kRowCount>, kColumnCount> columnClass_{};
     Array1<int, kStockSize> stockClass_{};
     std::array<std::array<int, 16>, kStockSize + 1> stockBelow_{};
+    std::unique_ptr<BestStockSweep> sweep_;
 };
 
 }  // namespace game

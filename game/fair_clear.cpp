@@ -21,13 +21,13 @@ Clearer::Clearer() = default;
 Clearer::~Clearer() = default;
 Clearer::Clearer(Clearer&&) noexcept = default;
 
-Clear Clearer::firstClear(const Table& table, std::uint64_t maxNodes, Stop& stop) {
+Clear Clearer::firstClear(const Table& table, int atLeast, std::uint64_t maxNodes, Stop& stop) {
     // Made on the first ask, so a thread of the pool that takes no order
     // costs nothing.
     if (!search_) {
         search_ = std::make_unique<DecisionSearch>(kTableBits);
     }
-    const ClearVerdict v = search_->clearsWith(table, 0, limitsOf(maxNodes, stop));
+    const ClearVerdict v = search_->clearsWith(table, atLeast, limitsOf(maxNodes, stop));
     Clear clear;
     clear.nodes = v.nodes;
     if (v.kind == ClearVerdict::Kind::Clearable) {

@@ -32,9 +32,9 @@ class Clearer {
     ~Clearer();
     Clearer(Clearer&&) noexcept;
 
-    // Any clear, the first found; Unknown once the search passes maxNodes
-    // or stop says so.
-    Clear firstClear(const Table& table, std::uint64_t maxNodes, Stop& stop);
+    // The first clear found that keeps at least atLeast stock cards; Unknown
+    // once the search passes maxNodes or stop says so.
+    Clear firstClear(const Table& table, int atLeast, std::uint64_t maxNodes, Stop& stop);
 
     // A clear keeping more than kept, one step at a time, each within
     // stepNodes: the most found before a step failed or ran out.

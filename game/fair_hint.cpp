@@ -62,9 +62,11 @@ bool exactly(const VisiblePosition& p, const std::vector<Move>& legal, const Fai
 void bySampling(const VisiblePosition& p, const std::vector<Move>& legal,
                 const FairHintLimits& limits, Stop& stop, FairHint& hint) {
     const FairHintEffort& effort = limits.effort;
-    const fair_detail::Sampled sampled = fair_detail::sampleMoves(
-        p, legal, {effort.samples, effort.maxNodes, effort.tieNodes, effort.raiseNodes},
-        limits.executor, stop);
+    const fair_detail::Sampled sampled =
+        fair_detail::sampleMoves(p, legal,
+                                 {effort.samples, effort.fewest, effort.maxNodes, effort.moveNodes,
+                                  effort.lead, effort.keep, effort.tieNodes, effort.raiseNodes},
+                                 limits.executor, stop);
     std::size_t best = 0;
     for (std::size_t m = 1; m < legal.size(); ++m) {
         best = sampled.moves[best] < sampled.moves[m] ? m : best;
@@ -73,10 +75,10 @@ void bySampling(const VisiblePosition& p, const std::vector<Move>& legal,
     for (std::size_t m = 0; m < legal.size(); ++m) {
         hint.moves.push_back(
             {legal[m],
-             fair_detail::calibratedChance(stock, sampled.moves[m].clears, sampled.orders), 0});
+             fair_detail::calibratedChance(stock, sampled.moves[m].clears, sampled.judged[m]), 0});
     }
     hint.best = legal[best];
-    hint.orders = sampled.orders;
+    hint.orders = sampled.judged[best];
     hint.clears = sampled.moves[best].clears;
     hint.slack = sampled.moves[best].slack;
     // No imagined order clears: if none can, say so, for nothing will.

@@ -47,17 +47,27 @@ struct FairHint {
 };
 
 // How hard the hint looks, in work counted, never in time. The defaults are
-// what bench/fair_hint_bench.cpp measured as strong within its time: on one
-// core a first hand's hint stays near a tenth of a second at worst. The
-// calibration table was learnt with them; other efforts play differently,
-// and bench/fair_calibration.md says how to learn it again.
+// what bench/fair_hint_bench.cpp measured as within its time: on one core a
+// first hand's hint takes a few tens of milliseconds, a tenth of a second
+// at worst but for a few. The calibration table was learnt with them; other
+// efforts play differently, and bench/fair_calibration.md says how to learn
+// it again.
 struct FairHintEffort {
-    int samples = 32;  // orders imagined at most
-    // Search for whether each move clears the orders may take.
+    int samples = 48;  // orders imagined at most
+    int fewest = 16;   // orders imagined before one move may be left alone
+    // Search for whether each move clears the orders may take, all orders.
     std::uint64_t maxNodes = 1'000'000;
+    // One move on one order may take; past it the move counts as not
+    // clearing that order (clears are found fast, failures take long).
+    std::uint64_t moveNodes = 20'000;
+    // Clears behind the best that stop a move being asked.
+    int lead = 4;
+    // Stock a clear must keep to count: a clear found knowing the order
+    // with nothing to spare is one a player who cannot see it often misses.
+    int keep = 2;
     // Search for the stock kept by the moves that clear the most orders (it
     // breaks their tie) may take, all steps and one step up.
-    std::uint64_t tieNodes = 400'000;
+    std::uint64_t tieNodes = 150'000;
     std::uint64_t raiseNodes = 20'000;
     int exactStock = 8;                  // exact play from this stock down
     std::uint64_t exactNodes = 300'000;  // positions it may weigh

@@ -27,23 +27,31 @@ struct MoveTally {
 
 struct Sampled {
     std::vector<MoveTally> moves;  // per move asked
-    int orders = 0;                // orders the tallies are over
-    std::uint64_t nodes = 0;       // work done, orders left out included
+    // Per move, the orders its clears are over: a move left behind stops
+    // being asked, so its count stops there.
+    std::vector<int> judged;
+    int orders = 0;           // orders looked at in all
+    std::uint64_t nodes = 0;  // work done
 };
 
 struct SampleBudget {
     int orders = 1;                // at most
+    int fewest = 1;                // looked at before the race may end
     std::uint64_t maxNodes = 0;    // for whether each move clears them
-    std::uint64_t tieNodes = 0;    // for the stock kept by moves tied on that
+    std::uint64_t moveNodes = 0;   // per order and move; past it: not cleared
+    int lead = 0;                  // clears behind the best that drop a move
+    int keep = 0;                  // stock a clear must keep to count
+    std::uint64_t tieNodes = 0;    // for the stock kept by moves tied on clears
     std::uint64_t raiseNodes = 0;  // per step up in the stock kept
 };
 
-// Orders 0, 1, ... up to budget.orders of them, while the work of those
-// before an order is under budget.maxNodes; an order whose moves were not
-// all settled within what is left of it is left out. The stock kept is the
-// first clear's, raised for the moves that clear the most orders while
-// tieNodes lasts. What the answer rests on is counted in nodes, never in
-// time, so it is the same on any pool.
+// Orders 0, 1, ... in batches, while the work of the batches before is under
+// budget.maxNodes. A move that falls budget.lead clears behind the best is
+// asked no more, and once budget.fewest orders are looked at, sampling ends
+// when one move is left. The stock kept is the first clear's, raised for the
+// moves tied on the most clears while tieNodes lasts. What the answer rests
+// on is counted in nodes, never in time, and decided between batches only,
+// so it is the same on any pool.
 Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves,
                     const SampleBudget& budget, platform::Executor* pool, Stop& stop);
 

@@ -80,7 +80,10 @@ std::int32_t keptCardValue(CardId card) {
 
 std::string keptCardName(CardId card) {
     if (cards::isJoker(card)) {
-        return "X" + std::to_string(cards::jokerIndex(card) + 1);
+        // Appended, not "X" + string: GCC 12 at -O3 takes that for an
+        // overlapping copy (-Wrestrict).
+        std::string name = "X";
+        return name.append(std::to_string(cards::jokerIndex(card) + 1));
     }
     if (!cards::isPackCard(card)) {
         return "?";

@@ -1,27 +1,19 @@
-// The search walks the column counts of one hand, level by level (one card
-// fewer per level), and keeps for each count vector only the most stock any
-// line can have there, per card lying on the foundation.
-//
-// Why that is enough: with the same columns and the same foundation value,
-// more stock is never worse, since turning the extra cards at once reaches
-// the position with less. And with the columns fixed, the foundation is
-// either the card last played from some column (seven choices) or a stock
-// card: from the most stock S a count vector is reached with, every smaller
-// stock count s is reached too, with Stock[s + 1] on the foundation.
-// The points played follow from the counts alone, so the best blocked line
-// ends at the reachable counts that played the most.
-//
-// A first pass keeps only the most promising count vectors of each level
-// (by the bound in solver_bound.cpp), which finds a good line at once; the
-// exact pass then drops only the count vectors whose stock is already no
-// more than that line keeps at its clear.
+// The best line of one hand: a first pass keeps only the most promising
+// count vectors of each level (one card fewer per level, ranked by the bound
+// in solver_bound.cpp), which finds a good line at once; the decision
+// search's forward pass (decision_search_sweep.cpp), which keeps per count
+// vector and card on the foundation only the most stock any line has there,
+// then finds the best, following only count vectors reached with more stock
+// than that line keeps at its clear. The points played follow from the
+// counts alone, so the best blocked line ends at the reachable counts that
+// played the most.
 #include "game/solver.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
 
+#include "game/decision_search_sweep.h"
 #include "game/solver_hand.h"
 
 namespace game {
@@ -39,11 +31,6 @@ constexpr std::int8_t kTurned = -1;
 constexpr std::int8_t kNone = -1;
 // Count vectors the first pass keeps per level.
 constexpr std::size_t kFirstPassWidth = 24;
-
-// A stored stock count or source as the int it stands for.
-constexpr int asInt(std::int8_t v) {
-    return v;
-}
 
 int valueClass(std::int32_t value) {
     return value == cards::kJokerValue ? 14 : value;
@@ -67,42 +54,6 @@ TurnedTable turnedTable(const Hand& hand) {
     }
     return table;
 }
-
-// Counts the states of both passes against limits.maxStates, and asks
-// limits.cancelled at the first state and every kCancelCheckEvery after: a
-// state costs one compare, as a plain budget would.
-class Budget {
-  public:
-    explicit Budget(const SolverLimits& limits)
-        : limits_(limits), checkAt_(limits.cancelled ? 0 : limits.maxStates) {}
-
-    // Counts one more state into states; false once past the budget or
-    // cancelled.
-    bool take(std::uint64_t& states) {
-        if (++states <= checkAt_) [[likely]] {
-            return true;
-        }
-        return check(states);
-    }
-    bool cancelled() const { return cancelled_; }
-
-  private:
-    bool check(std::uint64_t states) {
-        if (states > limits_.maxStates) {
-            return false;
-        }
-        if (limits_.cancelled(states - 1)) {
-            cancelled_ = true;
-            return false;
-        }
-        checkAt_ = std::min(limits_.maxStates, states - 1 + kCancelCheckEvery);
-        return true;
-    }
-
-    const SolverLimits& limits_;
-    std::uint64_t checkAt_;
-    bool cancelled_ = false;
-};
 
 // One count vector reached: per source, the most stock and where that came
 // from (the parent's source, or kTurned).
@@ -177,7 +128,7 @@ class Search {
 
     // False when the budget ran out or the search was cancelled first;
     // states counts up across passes.
-    bool run(Budget& budget, std::uint64_t& states);
+    bool run(StateBudget& budget, std::uint64_t& states);
 
     // The rank of the best line found, at most floor when none beat it.
     std::int32_t best() const { return best_; }
@@ -217,7 +168,7 @@ Search::Search(const Hand& hand, std::size_t width, std::int32_t floor)
     turnedFor_ = turnedTable(hand_);
 }
 
-bool Search::run(Budget& budget, std::uint64_t& states) {
+bool Search::run(StateBudget& budget, std::uint64_t& states) {
     std::vector<std::uint32_t> level{index_.findOrAdd(hand_.start, nodes_)};
     nodes_[0].stock[kStart] = static_cast<std::int8_t>(hand_.stock);
     nodes_[0].from[kStart] = kStart;
@@ -325,191 +276,6 @@ std::vector<int> Search::line() const {
     return {reversed.rbegin(), reversed.rend()};
 }
 
-// The exact pass over a flat table: count vectors numbered in mixed radix 6,
-// column 1 lowest, so taking a card always lowers the number and walking the
-// numbers downwards meets every parent before its children. Per count vector
-// and source, the most stock and where it came from; no allocation per state.
-class ExactSearch {
-  public:
-    ExactSearch(const Hand& hand, std::int32_t floor);
-
-    bool run(Budget& budget, std::uint64_t& states);
-    std::int32_t best() const { return best_; }
-    std::vector<int> line() const;
-
-  private:
-    std::int8_t& stockAt(std::size_t index, int source) {
-        return data_[index * kRecord + static_cast<std::size_t>(source)];
-    }
-    int mostAt(std::size_t index, int* source = nullptr) const {
-        int most = kNone;
-        for (int s = 0; s < kSources; ++s) {
-            const int v = asInt(data_[index * kRecord + static_cast<std::size_t>(s)]);
-            if (v > most) {
-                most = v;
-                if (source != nullptr) {
-                    *source = s;
-                }
-            }
-        }
-        return most;
-    }
-
-    const Hand& hand_;
-    std::int32_t best_;
-    std::size_t bestIndex_ = 0;
-    bool found_ = false;
-    std::size_t startIndex_ = 0;
-    std::array<std::size_t, kColumnCount + 1> place_{};
-    TurnedTable turnedFor_{};
-    // Per count vector one record: the most stock per source, then where
-    // each came from, side by side so a move touches one cache line.
-    static constexpr std::size_t kRecord = std::size_t{2} * kSources;
-    std::vector<std::int8_t> data_;
-};
-
-ExactSearch::ExactSearch(const Hand& hand, std::int32_t floor) : hand_(hand), best_(floor) {
-    std::size_t p = 1;
-    for (int c = 1; c <= kColumnCount; ++c) {
-        place_[static_cast<std::size_t>(c)] = p;
-        startIndex_ += p * static_cast<std::size_t>(countOf(hand.start, c));
-        p *= kRowCount + 1;
-    }
-    turnedFor_ = turnedTable(hand_);
-    data_.assign((startIndex_ + 1) * kRecord, kNone);
-}
-
-bool ExactSearch::run(Budget& budget, std::uint64_t& states) {
-    stockAt(startIndex_, kStart) = static_cast<std::int8_t>(hand_.stock);
-    data_[startIndex_ * kRecord + kSources] = kStart;
-    Array1<int, kColumnCount> start{};
-    Array1<int, kColumnCount> count{};
-    for (int c = 1; c <= kColumnCount; ++c) {
-        start[c] = countOf(hand_.start, c);
-        count[c] = start[c];
-    }
-    // Value class of each column's bottom card, and of the card last played
-    // from it, at every count.
-    Array1<std::array<int, kRowCount + 2>, kColumnCount> cls{};
-    for (int c = 1; c <= kColumnCount; ++c) {
-        for (int r = 1; r <= kRowCount; ++r) {
-            cls[c][static_cast<std::size_t>(r)] = valueClass(hand_.value[c][r]);
-        }
-    }
-    const int startClass = valueClass(hand_.foundation);
-    std::size_t index = startIndex_;
-    for (;;) {
-        std::array<std::int8_t, kSources> st{};
-        std::memcpy(st.data(), &data_[index * kRecord], kSources);
-        int most = kNone;
-        for (const std::int8_t v : st) {
-            most = std::max<int>(most, v);
-        }
-        if (most != kNone && kClearBase + most > best_) {
-            if (!budget.take(states)) {
-                return false;
-            }
-            // Points never beat a clear: once one is the floor, skip them.
-            std::int32_t points = kClearBase + most;
-            if (index != 0) {
-                points = 0;
-                for (int c = 1; c <= kColumnCount && best_ < kClearBase; ++c) {
-                    points += hand_.abovePoints[c][static_cast<std::size_t>(start[c])] -
-                              hand_.abovePoints[c][static_cast<std::size_t>(count[c])];
-                }
-            }
-            if (points > best_) {
-                best_ = points;
-                bestIndex_ = index;
-                found_ = true;
-            }
-            // Per foundation value class (shifted by one, so that a
-            // neighbour below 0 reads as nothing), the most stock of any
-            // source showing it, packed with that source as 8 stock + source.
-            std::array<int, 17> byClass{};
-            byClass.fill(-1);
-            for (int s = 0; s < kSources; ++s) {
-                const int v = asInt(st[static_cast<std::size_t>(s)]);
-                if (v != kNone) {
-                    const int w =
-                        s == kStart ? startClass : cls[s][static_cast<std::size_t>(count[s]) + 1];
-                    int& slot = byClass[static_cast<std::size_t>(w) + 1];
-                    slot = std::max(slot, v * kSources + s);
-                }
-            }
-            int anyKey = -1;
-            for (const int k : byClass) {
-                anyKey = std::max(anyKey, k);
-            }
-            for (int c = 1; c <= kColumnCount; ++c) {
-                if (count[c] == 0) {
-                    continue;
-                }
-                const int x = cls[c][static_cast<std::size_t>(count[c])];
-                // A joker plays on anything; else a neighbour or a joker.
-                const int key =
-                    x == 14 ? anyKey
-                            : std::max({byClass[static_cast<std::size_t>(x)],
-                                        byClass[static_cast<std::size_t>(x) + 2], byClass[15]});
-                std::int8_t stock =
-                    turnedFor_[static_cast<std::size_t>(x)][static_cast<std::size_t>(most)];
-                std::int8_t from = kTurned;
-                if (key >= 0 && key / kSources > stock) {
-                    stock = static_cast<std::int8_t>(key / kSources);
-                    from = static_cast<std::int8_t>(key % kSources);
-                }
-                if (stock == kNone) {
-                    continue;
-                }
-                const std::size_t child = index - place_[static_cast<std::size_t>(c)];
-                std::int8_t& slot = stockAt(child, c);
-                if (stock > slot) {
-                    slot = stock;
-                    data_[child * kRecord + kSources + static_cast<std::size_t>(c)] = from;
-                }
-            }
-        }
-        // The next lower count vector under the start, as an odometer.
-        int c = 1;
-        while (c <= kColumnCount && count[c] == 0) {
-            count[c] = start[c];
-            index += place_[static_cast<std::size_t>(c)] * static_cast<std::size_t>(start[c]);
-            ++c;
-        }
-        if (c > kColumnCount) {
-            return true;
-        }
-        --count[c];
-        index -= place_[static_cast<std::size_t>(c)];
-    }
-}
-
-std::vector<int> ExactSearch::line() const {
-    if (!found_) {
-        return {};
-    }
-    std::size_t n = bestIndex_;
-    int source = 0;
-    int stock = mostAt(n, &source);
-    std::vector<int> reversed;
-    while (source != kStart) {
-        reversed.push_back(source);
-        const std::int8_t from = data_[n * kRecord + kSources + static_cast<std::size_t>(source)];
-        n += place_[static_cast<std::size_t>(source)];
-        if (from == kTurned) {
-            int parentSource = 0;
-            const int parentMost = mostAt(n, &parentSource);
-            reversed.insert(reversed.end(), static_cast<std::size_t>(parentMost - stock), 0);
-            source = parentSource;
-            stock = parentMost;
-        } else {
-            source = from;
-        }
-    }
-    reversed.insert(reversed.end(), static_cast<std::size_t>(hand_.stock - stock), 0);
-    return {reversed.rbegin(), reversed.rend()};
-}
-
 // The search's compact moves, 1..7 a column and 0 the stock, as the game's.
 std::vector<Move> movesOf(const std::vector<int>& line) {
     std::vector<Move> moves;
@@ -523,16 +289,21 @@ std::vector<Move> movesOf(const std::vector<int>& line) {
 }  // namespace
 
 Solution solve(const Table& table, const SolverLimits& limits) {
+    DecisionSearch search;
+    return solve(search, table, limits);
+}
+
+Solution solve(DecisionSearch& search, const Table& table, const SolverLimits& limits) {
     const Hand hand = flatten(table);
     Solution s;
-    Budget budget(limits);
+    StateBudget budget(limits.maxStates, limits.cancelled, kCancelCheckEvery);
     Search first(hand, kFirstPassWidth, -1);
     if (!first.run(budget, s.states)) {
         s.cancelled = budget.cancelled();
         return s;
     }
-    ExactSearch exact(hand, first.best());
-    if (!exact.run(budget, s.states)) {
+    BestStockSweep& exact = search.sweep();
+    if (!exact.run(hand, first.best(), budget, s.states)) {
         s.cancelled = budget.cancelled();
         return s;
     }

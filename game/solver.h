@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/decision_search.h"
 #include "game/move.h"
 #include "game/table.h"
 
@@ -40,5 +41,8 @@ struct SolverLimits {
 // passes limits.maxStates or limits.cancelled says so. A pure function of its
 // arguments (limits.cancelled aside): any thread may call it.
 Solution solve(const Table& table, const SolverLimits& limits = {});
+// The same with search's memory, kept from call to call: many hands solved
+// on one thread take this.
+Solution solve(DecisionSearch& search, const Table& table, const SolverLimits& limits = {});
 
 }  // namespace game

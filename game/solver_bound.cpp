@@ -45,13 +45,17 @@ class Matching {
     int matched() const { return matched_; }
     bool complete() const { return matched_ == count_; }
 
-    // Matches what it can with the predecessors in allowed.
+    // Matches what it can with the predecessors in allowed. The bits a
+    // failed path met lead to no free bit while the matching stays as it
+    // is, so the next card's path skips them until one succeeds.
     void grow(std::uint64_t allowed) {
         allowed_ = allowed;
+        std::uint64_t seen = 0;
         for (int i = 0; i < count_; ++i) {
-            if (!at(matchedCard_, i) && augment(i)) {
+            if (!at(matchedCard_, i) && augment(i, seen)) {
                 at(matchedCard_, i) = true;
                 ++matched_;
+                seen = 0;
             }
         }
     }
@@ -59,10 +63,9 @@ class Matching {
   private:
     // An alternating path from card first to a free allowed bit, each bit
     // tried once; the cards on it move along.
-    bool augment(int first) {
-        std::array<int, kColumnCards + 1> card{};
-        std::array<int, kColumnCards + 1> via{};
-        std::uint64_t seen = 0;
+    bool augment(int first, std::uint64_t& seen) {
+        std::array<int, kColumnCards + 1> card;
+        std::array<int, kColumnCards + 1> via;
         int depth = 0;
         card[0] = first;
         while (depth >= 0) {
@@ -71,7 +74,9 @@ class Matching {
                 --depth;
                 continue;
             }
-            const int b = std::countr_zero(open);
+            // A free bit ends the path at once; else go through a held one.
+            const std::uint64_t free = open & ~owned_;
+            const int b = std::countr_zero(free != 0 ? free : open);
             seen |= std::uint64_t{1} << b;
             at(via, depth) = b;
             const int holder = at(owner_, b) - 1;
@@ -79,6 +84,7 @@ class Matching {
                 for (int d = depth; d >= 0; --d) {
                     at(owner_, at(via, d)) = static_cast<std::int8_t>(at(card, d) + 1);
                 }
+                owned_ |= std::uint64_t{1} << b;
                 return true;
             }
             at(card, ++depth) = holder;
@@ -90,6 +96,7 @@ class Matching {
     int count_;
     std::uint64_t allowed_ = 0;
     std::array<std::int8_t, 64> owner_{};  // per predecessor bit, the card + 1
+    std::uint64_t owned_ = 0;              // the bits held
     std::array<bool, kColumnCards> matchedCard_{};
     int matched_ = 0;
 };

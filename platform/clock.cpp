@@ -14,4 +14,9 @@ TimeOfDay systemTimeUtc() {
                      static_cast<int>(t.subseconds().count())};
 }
 
+std::int64_t systemEpochSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -18,5 +19,11 @@ using Clock = std::function<TimeOfDay()>;
 
 // The machine's current time of day in UTC.
 TimeOfDay systemTimeUtc();
+
+// Seconds since 1970-01-01 00:00 UTC, as a finished game is dated; tests
+// pass a fixed one.
+using EpochClock = std::function<std::int64_t()>;
+
+std::int64_t systemEpochSeconds();
 
 }  // namespace platform

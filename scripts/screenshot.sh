@@ -18,7 +18,7 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$config"' EXIT
 sleep 0.5
 
-DISPLAY="$display" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb "$game" &
+DISPLAY="$display" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config" QT_QPA_PLATFORM=xcb "$game" &
 pid=$!
 sleep 1.0
 DISPLAY="$display" xdotool type --delay 20 "$name"

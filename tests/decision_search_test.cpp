@@ -236,3 +236,36 @@ TEST(DecisionSearchTest, ACancelledSearchIsUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancelled at the n-th question, wherever that falls (the first search or
+// the forward pass after it): Unknown, asked no more after the yes, and any
+// stock it reports is one some clear keeps.
+TEST(DecisionSearchTest, ACancelAnywhereStopsAtThatQuestion) {
+    const Table t = hardHand();
+    const int best = solvedStock(t);
+    for (const int n : {1, 2, 3, 5, 20, 60}) {
+        SCOPED_TRACE(n);
+        game::DecisionSearch search;
+        int asked = 0;
+        game::SearchLimits limits;
+        limits.cancelled = [&asked, n] { return ++asked >= n; };
+        const ClearVerdict v = search.bestClear(t, limits);
+        EXPECT_EQ(v.kind, Kind::Unknown);
+        EXPECT_EQ(asked, n);
+        EXPECT_LE(v.stockLeft, best);
+        if (v.stockLeft >= 0) {
+            EXPECT_EQ(search.clearsWith(t, v.stockLeft).kind, Kind::Clearable);
+        }
+    }
+    // Never yes: the same answer as no question at all.
+    game::DecisionSearch search;
+    game::SearchLimits never;
+    never.cancelled = [] { return false; };
+    const ClearVerdict v = search.bestClear(t, never);
+    EXPECT_EQ(v.kind, Kind::Clearable);
+    EXPECT_EQ(v.stockLeft, best);
+}
+
+}  // namespace

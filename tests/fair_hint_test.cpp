@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 
 #include "game/fair_calibration.h"
 #include "game/fair_hint.h"
+#include "game/fair_sampled.h"
 #include "game/hand.h"
 #include "game/solver.h"
 
@@ -360,6 +362,60 @@ TEST(FairHintTest, EarlyInAHandTheChanceIsNeverSureNorLost) {
             EXPECT_GT(m.chance, 0.0) << seed;
             EXPECT_LT(m.chance, 1.0) << seed;
         }
+    }
+}
+
+// Stock cards that never play on a 4, a 5 or a 6.
+std::vector<CardId> farStock() {
+    std::vector<CardId> stock;
+    for (const int rank : {1, 11, 12, 13}) {
+        for (const cards::Suit suit : {cards::Suit::Hearts, cards::Suit::Spades}) {
+            stock.push_back(card(rank, suit));
+        }
+    }
+    return stock;
+}
+
+TEST(FairHintTest, MovesLeftFarBehindAreAskedNoMore) {
+    struct Race {
+        const char* what;
+        Table table;
+        int orders;               // looked at
+        std::vector<int> judged;  // per legal move
+    };
+    const std::vector<Race> races = {
+        // The 5 clears at once; a turn buries the foundation under a card
+        // nothing plays on. One batch settles it.
+        {"decided", withCardsLeft(tableOf({{card(5)}}, card(4), farStock())), 8, {8, 8}},
+        // Either 5 leaves the other 5 stranded, and so does a turn: never
+        // decided, so every order is looked at.
+        {"even",
+         withCardsLeft(tableOf({{card(5)}, {card(5, cards::Suit::Hearts)}}, card(4), farStock())),
+         32,
+         {32, 32, 32}},
+    };
+    const game::fair_detail::SampleBudget budget{32, 8, 10'000'000, 100'000, 2, 0, 0, 0};
+    for (const Race& r : races) {
+        const game::VisiblePosition p = game::visibleOf(r.table);
+        const std::function<bool()> never;
+        game::fair_detail::Stop stop(never);
+        const game::fair_detail::Sampled s = game::fair_detail::sampleMoves(
+            p, game::fair_detail::legalMoves(p), budget, poolOf(2), stop);
+        EXPECT_EQ(s.orders, r.orders) << r.what;
+        EXPECT_EQ(s.judged, r.judged) << r.what;
+    }
+}
+
+TEST(FairHintTest, ASearchCutShortNeverProvesAHandLost) {
+    // No clear is found within one node a move, yet orders that clear exist:
+    // the chance stays above nothing.
+    FairHintLimits limits = quick();
+    limits.effort.moveNodes = 1;
+    const FairHint h = game::fairHint(game::visibleOf(game::firstHandOf(5)), limits);
+    ASSERT_FALSE(h.moves.empty());
+    EXPECT_EQ(h.clears, 0);
+    for (const game::MoveOdds& m : h.moves) {
+        EXPECT_GT(m.chance, 0.0);
     }
 }
 

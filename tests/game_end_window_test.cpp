@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <deque>
 
+#include "game/solver.h"
 #include "platform/ini_file.h"
 #include "tests/support/box_clock.h"
 #include "tests/support/window_fixture.h"
@@ -51,6 +52,35 @@ std::string startUnwritable(WindowFixture& w) {
 }
 
 }  // namespace
+
+// The finished game's row in the history carries what the review of its
+// last deal found, as the table showed it.
+TEST(GameEndWindowTest, TheHistoryGetsTheGameWithItsLastDealsBestLine) {
+    WindowFixture w(false);
+    w.history.emplace(w.dir.file("data/history.sqlite"));
+    w.open();
+    w.waitForStart();
+    ASSERT_TRUE(playUntilBlocked(w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.reviewIdle(); }, 20000));
+    const game::Solution best = game::solve(w.game().handDealt());
+    const int score = w.table().Score;
+    const std::uint32_t deal = w.game().lastSeed();
+    w.dialogs.boxAnswers = {app::DialogResult::Yes, app::DialogResult::Yes};
+    w.click(240, 220);  // the stock press that ends the game
+
+    const history::PlayerHistory h = w.history->read("TESTER", 10);
+    ASSERT_TRUE(h.result.ok()) << h.result.reason;
+    ASSERT_EQ(h.games, 1) << w.tableWidget()->noticeText().toStdString() << " games "
+                          << stored(w, "TESTER", "games");
+    EXPECT_EQ(h.lastGames[0].score, score);
+    EXPECT_EQ(h.lastGames[0].deal, deal);
+    ASSERT_NE(best.verdict, game::Solution::Verdict::Unknown);
+    const history::BestLine expected =
+        best.verdict == game::Solution::Verdict::Clearable
+            ? history::BestLine{history::BestLine::Kind::Cleared, best.stockLeft}
+            : history::BestLine{history::BestLine::Kind::Blocked, best.points};
+    EXPECT_EQ(h.lastGames[0].bestLine, expected);
+}
 
 TEST(GameEndWindowTest, BlockedGameCongratulatesThenAsksAtTheSamePoint) {
     WindowFixture w;

@@ -60,6 +60,7 @@ Ended startThenSignal(const std::string& configHome, int signal, const char* opt
         ::close(errPipe[1]);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", configHome.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", BRINDLOW_RUNTIME_DIR, 0);
         ::execl(BRINDLOW_PROGRAM, BRINDLOW_PROGRAM, option, static_cast<char*>(nullptr));
         ::_exit(127);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/window/signal_closer.h"
+#include "game/kept_game.h"
 #include "platform/ini_file.h"
 #include "platform/write_ops.h"
 #include "tests/support/lock_holder.h"
@@ -136,6 +137,42 @@ TEST(SignalCloseTest, ASignalOnAFullDiskEndsWithoutABoxAndReportsWhy) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return closer.received > 1; }, 2000));
     EXPECT_EQ(closer.failure, std::nullopt);
     EXPECT_EQ(w.closeRuns(), 1);
+}
+
+// A SIGTERM mid-game keeps the table; the same player's next start lays it
+// out again and says so, and the first move takes the line away.
+TEST(SignalCloseTest, AGameEndedBySigtermIsBackAtTheNextStart) {
+    testing_support::TempDir data;
+    // The game written whole: deal, moves, Undo and Redo, table, score.
+    std::string before;
+    {
+        WindowFixture w(false);
+        w.keptGames.emplace(data.path());
+        w.open();
+        w.waitForStart();
+        for (int i = 0; i < 6; ++i) {
+            const int column = w.playableColumn();
+            w.form->play(column != 0 ? game::Move::ofColumn(column) : game::Move::stock());
+        }
+        ASSERT_GT(w.game().table().HistoryTop, 1);
+        before = game::writeKeptGame(*game::keptGameOf(w.game(), "TESTER", false, 0));
+        Closer closer(w);
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closer.ended > 0; }, 5000));
+        EXPECT_EQ(closer.failure, std::nullopt);
+    }
+    WindowFixture next(false);
+    next.dealTime = {3, 4, 5, 6};
+    next.keptGames.emplace(data.path());
+    next.open();
+    next.waitForStart();
+    EXPECT_EQ(game::writeKeptGame(*game::keptGameOf(next.game(), "TESTER", false, 0)), before);
+    EXPECT_EQ(next.tableWidget()->noticeText(), QString::fromLatin1(flow::kGameBackLine));
+    EXPECT_EQ(next.tableWidget()->lastAnnouncement(), QString::fromLatin1(flow::kGameBackLine));
+    EXPECT_FALSE(next.keptGames->take("TESTER").has_value()) << "taken at the start";
+
+    next.form->play(game::Move::undo());
+    EXPECT_EQ(next.tableWidget()->noticeText(), QString());
 }
 
 // One closer at a time, and what was there before it comes back after it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <tuple>
@@ -280,3 +281,31 @@ TEST(SolverTest, FirstHandsAgreeWithTheirOwnLines) {
 }
 
 }  // namespace
+
+// One search memory for hands of every shape in turn, as --solve and the
+// census use it: nothing one hand leaves in it may reach the next.
+TEST(SolverTest, OneMemoryForManyHandsAnswersAsFreshOnes) {
+    constexpr std::array<Shape, 6> kShapes{
+        {{2, 5, 19, 0}, {4, 3, 6, 0}, {7, 2, 4, 0}, {3, 4, 0, 0}, {1, 5, 12, 0}, {5, 2, 10, 0}}};
+    std::mt19937 rng(11);
+    game::DecisionSearch shared;
+    for (int i = 0; i < 600; ++i) {
+        SCOPED_TRACE(i);
+        const bool first = i % 60 == 0;
+        const Shape& shape = kShapes[static_cast<std::size_t>(i) % kShapes.size()];
+        const Table t = first ? game::firstHandOf(static_cast<std::uint32_t>(i))
+                              : testing_support::smallPosition(rng, shape.maxColumns, shape.maxRows,
+                                                               shape.maxStock);
+        const Solution s = game::solve(shared, t);
+        if (!first) {
+            expectAgrees(t, s);
+            continue;
+        }
+        const Solution fresh = game::solve(t);
+        EXPECT_EQ(s.verdict, fresh.verdict);
+        EXPECT_EQ(s.stockLeft, fresh.stockLeft);
+        EXPECT_EQ(s.points, fresh.points);
+        EXPECT_EQ(s.line, fresh.line);
+        EXPECT_EQ(s.states, fresh.states);
+    }
+}

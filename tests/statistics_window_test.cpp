@@ -456,6 +456,30 @@ TEST(StatisticsHistoryTest, SaysWhyTheHistoryIsMissingAndShowsTheListAsEver) {
     EXPECT_EQ(testing_support::readAll(damaged), std::string(4096, 'x'));
 }
 
+// The window's own history: a game ended through Game > New is in it when
+// the menu item opens Statistics.
+TEST(StatisticsHistoryTest, TheMenuItemShowsTheGameJustRecorded) {
+    testing_support::WindowFixture w(false);
+    w.history.emplace(w.dir.file("data/history.sqlite"));
+    w.open();
+    w.waitForStart();
+    w.table().Score = 37;
+    w.dialogs.boxAnswers = {app::DialogResult::Yes};  // "Abort current game?"
+    w.action("New1")->trigger();
+    ASSERT_EQ(w.history->read("TESTER", 10).games, 1);
+    bool looked = false;
+    EXPECT_TRUE(withStatistics(
+        [&] { w.action("Statistics1")->trigger(); },
+        [&](StatisticsWindow& window, QTableWidget&) {
+            looked = true;
+            EXPECT_EQ(textOf(window, "HistoryTitle"), "History of TESTER");
+            EXPECT_TRUE(textOf(window, "HistoryText").startsWith("Best game: 37 on "))
+                << textOf(window, "HistoryText").toStdString();
+            EXPECT_EQ(chartOf(window)->scores(), std::vector<std::int32_t>{37});
+        }));
+    EXPECT_TRUE(looked);
+}
+
 TEST(StatisticsHistoryTest, WithoutAHistoryTheWindowHasNoPartForIt) {
     const records::StoredPlayers stored = threePlayers();
     StatisticsWindow window(stored, "BOB", nullptr);

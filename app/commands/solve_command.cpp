@@ -68,8 +68,9 @@ int solveCommand(int argc, char** argv) {
                      kLastSeed);
         return 2;
     }
+    game::DecisionSearch search;
     for (std::uint32_t seed = *first;; ++seed) {
-        const std::string line = solutionLine(seed, game::solve(game::firstHandOf(seed)));
+        const std::string line = solutionLine(seed, game::solve(search, game::firstHandOf(seed)));
         std::fputs(line.c_str(), stdout);
         if (seed == *last) {
             break;

@@ -41,7 +41,9 @@ CloseGuard::CloseGuard(QWidget& window, flow::GameFlow& flow, SaveWait& saveWait
 
 void CloseGuard::saveAtLogout() {
     if (saveWait_.waiting()) {
-        return;  // the save under way stores everything
+        // The save under way stores the records; the game is a file apart.
+        flow_.keepGame();
+        return;
     }
     flow_.saveNow([](const std::exception& error) { reportOnTerminal(errorLine(error)); });
 }

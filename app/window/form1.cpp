@@ -27,6 +27,7 @@
 #include "app/window/table_notices.h"
 #include "app/window/window_sizer.h"
 #include "flow/clock_seeds.h"
+#include "history/game_history.h"
 #include "records/player_list.h"
 
 namespace app {
@@ -80,7 +81,12 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, flow::clockSeeds(deps_.clock));
     saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, deps_.executor, this);
     records_ = std::make_unique<records::Records>(*status_, deps_.statisticsPath, *saveWait_);
-    flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this);
+    flow_ = std::make_unique<flow::GameFlow>(*game_, *records_, *this,
+                                             flow::FlowKeeping{
+                                                 .keptGames = deps_.keptGames,
+                                                 .history = deps_.history,
+                                                 .epochNow = deps_.epochNow,
+                                             });
     answers_ = std::make_unique<DialogAnswers>(deps_.dialogs, *this, *table_);
     close_ = std::make_unique<CloseGuard>(*this, *flow_, *saveWait_, deps_.dialogs, [this] {
         if (help_ != nullptr) {
@@ -92,6 +98,14 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
                                            deps_.statisticsPath, this);
     notices_ = new TableNotices(
         *table_, *game_, deps_.executor, [this] { flow_->dismissClearedNotice(); }, this);
+    notices_->gameOverReviewed = [this](const game::Solution& best) {
+        using Verdict = game::Solution::Verdict;
+        if (best.verdict == Verdict::Clearable) {
+            flow_->bestLineFound({history::BestLine::Kind::Cleared, best.stockLeft});
+        } else if (best.verdict == Verdict::Blocked) {
+            flow_->bestLineFound({history::BestLine::Kind::Blocked, best.points});
+        }
+    };
     hint_ = new HintMark(*table_, *game_, deps_.executor, this);
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
@@ -206,6 +220,7 @@ void TForm1::showNotice(const flow::StandingNotice& notice) {
 }
 
 void TForm1::moved(const game::Step& step, bool gameOverRaised) {
+    dropToldLine();
     motion_->moved(step.outcome);
     announcer_->announce(step, gameOverRaised ? notices_->spoken() : QString());
     // A cleared hand is a new deal.
@@ -213,6 +228,7 @@ void TForm1::moved(const game::Step& step, bool gameOverRaised) {
 }
 
 void TForm1::newGameDealt() {
+    dropToldLine();
     showDeal();
     motion_->dealt();
     // The first deal of the run is told by the table itself (how to play)
@@ -228,6 +244,28 @@ void TForm1::newGameDealt() {
         // unsaid; and the last game's last line no longer stands.
         const QString shown = menus_->DealLabel->text();
         announcer_->announce(shown.isEmpty() ? QStringLiteral("New deal") : shown);
+    }
+}
+
+void TForm1::tell(const std::string& line) {
+    const QString text = QString::fromStdString(line);
+    // Beside a notice that stands, not over it.
+    if (table_->noticeHeading().isEmpty() && table_->noticeText().isEmpty()) {
+        table_->setNotice({}, text);
+    } else {
+        table_->setNotice(table_->noticeHeading(), table_->noticeText() + QLatin1Char('\n') + text);
+    }
+    lineTold_ = true;
+    announcer_->announce(text);
+}
+
+void TForm1::dropToldLine() {
+    if (!lineTold_) {
+        return;
+    }
+    lineTold_ = false;
+    if (flow_->notice().kind == flow::Notice::None) {
+        table_->clearNotice();
     }
 }
 
@@ -278,7 +316,7 @@ void TForm1::Statistics1Click() {
         // lock is waited for with the window painting, as a save waits.
         const records::StoredPlayers stored =
             records::readPlayers(deps_.statisticsPath, *saveWait_);
-        StatisticsWindow window(stored, records_->UserName(), this);
+        StatisticsWindow window(stored, records_->UserName(), this, deps_.history);
         window.exec();
     });
 }

@@ -15,6 +15,10 @@
 #include "platform/executor.h"
 #include "records/records.h"
 
+namespace history {
+class GameHistory;
+}
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -56,6 +60,14 @@ struct FormDeps {
     // The program's pool for background work (the hint, the hand review);
     // it must outlive the window.
     platform::Executor& executor;
+    // Where a game the desktop ends is kept for the player's next start;
+    // none keeps nothing. It must outlive the window.
+    game::KeptGameStore* keptGames = nullptr;
+    // The history of recorded games, written at each game's end and shown
+    // by Statistics; none keeps none. It must outlive the window.
+    history::GameHistory* history = nullptr;
+    // When a finished game is dated.
+    platform::EpochClock epochNow = platform::systemEpochSeconds;
 };
 
 // The main window: a shell that composes the parts (the status bar, the
@@ -125,6 +137,7 @@ class TForm1 : public QMainWindow,
     void moved(const game::Step& step, bool gameOverRaised) override;
     void newGameDealt() override;
     void started() override;
+    void tell(const std::string& line) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +152,8 @@ class TForm1 : public QMainWindow,
     // shown in the error box, and the program goes on.
     void guarded(const std::function<void()>& handler);
     void showDeal();
+    // A told line stands until the next move or deal.
+    void dropToldLine();
 
     FormDeps deps_;
     TableWidget* table_;
@@ -179,6 +194,7 @@ class TForm1 : public QMainWindow,
     // Made at the first request: a text browser is costly to build and most
     // starts never need one.
     HelpPopup* help_ = nullptr;
+    bool lineTold_ = false;
     bool startupRan_ = false;
     bool centred_ = false;
 };

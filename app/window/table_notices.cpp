@@ -100,6 +100,9 @@ QString TableNotices::spoken() const {
 
 void TableNotices::reviewHand(const game::Table& hand) {
     if (reviewed_ && sameDeal(reviewed_->first, hand)) {
+        if (shown_ == flow::Notice::GameOver && gameOverReviewed) {
+            gameOverReviewed(reviewed_->second);
+        }
         showReview(reviewed_->second);
         return;
     }
@@ -109,6 +112,9 @@ void TableNotices::reviewHand(const game::Table& hand) {
             reviewed_.emplace(hand, best);
         }
         if (shown_ == shownFor) {
+            if (shownFor == flow::Notice::GameOver && !best.cancelled && gameOverReviewed) {
+                gameOverReviewed(best);
+            }
             showReview(best);
             if (const QString said = reviewText(best); !said.isEmpty()) {
                 table_.announceMore(said);

@@ -37,6 +37,10 @@ class TableNotices : public QObject {
 
     const HandReview& review() const { return *review_; }
 
+    // Told what the review of a game that is over found, while its notice
+    // still stands; a cancelled review tells nothing.
+    std::function<void(const game::Solution&)> gameOverReviewed;
+
   private:
     // Shows what the best line from hand reached, once it is known.
     void reviewHand(const game::Table& hand);

@@ -88,6 +88,12 @@ class ScriptedFlowHost : public flow::FlowHost {
     }
     void newGameDealt() override { events.push_back("dealt"); }
     void started() override { ++starts; }
+    void tell(const std::string& line) override {
+        lines.push_back(line);
+        events.push_back("line " + line);
+    }
+    // Every line told, in order.
+    std::vector<std::string> lines;
 
   private:
     void boxOpen() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "app/background/hand_review.h"
 #include "app/background/hint_search.h"
@@ -14,6 +15,8 @@
 #include "app/window/status_bar.h"
 #include "app/window/table_notices.h"
 #include "cards/card_store.h"
+#include "game/kept_game_store.h"
+#include "history/game_history.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/search_guard.h"
 #include "tests/support/temp_dir.h"
@@ -74,9 +77,10 @@ struct WindowFixture {
     }
 
     void open() {
-        form = std::make_unique<app::TForm1>(app::FormDeps{store, dialogs, statsPath, helpPath,
-                                                           [this] { return dealTime; }, writeOps,
-                                                           firstDeal, motion, settingsPath, pool});
+        form = std::make_unique<app::TForm1>(
+            app::FormDeps{store, dialogs, statsPath, helpPath, [this] { return dealTime; },
+                          writeOps, firstDeal, motion, settingsPath, pool,
+                          keptGames ? &*keptGames : nullptr, history ? &*history : nullptr});
         form->show();
     }
 
@@ -135,6 +139,11 @@ struct WindowFixture {
     CountingCardStore store;
     ScriptedDialogs dialogs;
     SwitchableWriteOps writeOps;
+    // Where a game the desktop ends is kept; none keeps nothing. Set
+    // before open().
+    std::optional<game::KeptGameStore> keptGames;
+    // The history of recorded games; none keeps none. Set before open().
+    std::optional<history::GameHistory> history;
     // Outlives the window, as main()'s pool does.
     platform::Executor pool{3};
     std::unique_ptr<app::TForm1> form;
