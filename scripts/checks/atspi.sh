@@ -109,7 +109,7 @@ line="$("$game" --solve 0 | sed -n 's/^0 clearable stock-left [0-9]* line //p')"
 [[ -n "$line" ]] || { echo "atspi: the midnight deal is not clearable any more" >&2; exit 1; }
 
 # Midnight UTC, standing still; Qt's timers run on the real monotonic clock.
-XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LD_PRELOAD="$faketime" FAKETIME="2026-01-01 00:00:00" \
     FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC "$game" >"$work/game.log" 2>&1 &
 game_pid=$!
