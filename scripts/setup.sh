@@ -25,7 +25,7 @@ if [[ "$mode" == test ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-tidy-14
                libclang-rt-14-dev libfuzzer-14-dev valgrind desktop-file-utils appstream
                dpkg-dev file lintian groff man-db xvfb xdotool x11-utils weston qt6-wayland
-               at-spi2-core python3-pyatspi dbus faketime stress-ng)
+               at-spi2-core python3-pyatspi orca dbus faketime stress-ng)
 fi
 
 missing=()

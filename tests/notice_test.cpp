@@ -95,7 +95,9 @@ TEST_P(BlockedNoticeTest, SaysTheGameIsOverThenWhatTheDealAllowedAndTheClickEnds
     EXPECT_TRUE(heard(w).contains("Game over: score " + QString::number(score)));
     ASSERT_TRUE(reviewShown(w));
     EXPECT_TRUE(text(w).endsWith(QString("\n") + GetParam().review)) << text(w).toStdString();
-    EXPECT_EQ(heard(w), GetParam().review);
+    // Heard after the game-over line, joined to it, so neither is cut off.
+    EXPECT_TRUE(heard(w).endsWith(QString(". ") + GetParam().review)) << heard(w).toStdString();
+    EXPECT_TRUE(heard(w).contains("Game over: score " + QString::number(score)));
     expectClearOfTheCards(w);
 
     // A column that does not play changes nothing; the foundation card the

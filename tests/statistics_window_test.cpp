@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -545,6 +547,49 @@ TEST(StatisticsHistoryTest, TheChartDrawsEachScoreFromTheZeroLine) {
     }
     // Bars stay apart, so equal scores in a row still read as so many games.
     EXPECT_LT(chart.barRect(0).right(), chart.barRect(1).left() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen reader hears the signed-in player's mark (shown only in bold) and
+// can leave the list by Tab to reach Close.
+TEST(StatisticsWindowTest, TheSignedInMarkIsHeardAndTabLeavesTheListForClose) {
+    Signed s(kSeveralPlayers, "bob");
+    EXPECT_TRUE(withStatistics(
+        [&] { s.w.action("Statistics1")->trigger(); },
+        [](StatisticsWindow& window, QTableWidget& table) {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&table);
+            ASSERT_NE(list, nullptr);
+            QAccessibleTableInterface* cells = list->tableInterface();
+            ASSERT_NE(cells, nullptr);
+            QStringList marked;
+            for (int row = 0; row < table.rowCount(); ++row) {
+                QAccessibleInterface* cell = cells->cellAt(row, StatisticsWindow::kPlayerColumn);
+                ASSERT_NE(cell, nullptr);
+                const bool bold = table.item(row, StatisticsWindow::kPlayerColumn)->font().bold();
+                const QString heard = cell->text(QAccessible::Name);
+                EXPECT_EQ(heard.endsWith(" (signed in)"), bold) << heard.toStdString();
+                if (bold) {
+                    marked << heard;
+                    EXPECT_EQ(cell->text(QAccessible::Description), "signed in");
+                }
+            }
+            EXPECT_EQ(marked, QStringList{"Bob (signed in)"});
+
+            table.setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return table.hasFocus(); }, 2000));
+            table.setCurrentCell(0, 0);
+            auto* close = window.findChild<QPushButton*>("Close");
+            ASSERT_NE(close, nullptr);
+            // Tab moves on from the list (through any part between) to Close.
+            for (int tabs = 0; tabs < 6 && !close->hasFocus(); ++tabs) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(table.currentRow(), 0) << "Tab moved within the list";
+            }
+            EXPECT_TRUE(close->hasFocus());
+        }));
 }
 
 }  // namespace

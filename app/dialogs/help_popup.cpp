@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -15,10 +16,16 @@ constexpr int kPopupHeight = 250;
 }  // namespace
 
 HelpPopup::HelpPopup(std::string helpFile, QWidget* parent)
-    : QFrame(parent, Qt::Popup), helpFile_(std::move(helpFile)) {
+    // A tool window, not a pop-up: screen readers are shown no pop-up
+    // windows, so a pop-up's text would never be heard. It closes as a
+    // pop-up does: on Escape, or once another window takes the focus.
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), helpFile_(std::move(helpFile)) {
     setObjectName("HelpPopup");
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
+    // A pop-up has no title bar, but a screen reader names the window by it.
+    setWindowTitle(QStringLiteral("Help"));
+    setAccessibleName(QStringLiteral("Help"));
     resize(kPopupWidth, kPopupHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -47,7 +54,28 @@ void HelpPopup::showTopic(int context, QWidget* over) {
         move(centre.x() - width() / 2, centre.y() - height() / 2);
     }
     show();
+    raise();
+    activateWindow();
     browser_->setFocus();
+}
+
+void HelpPopup::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void HelpPopup::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    // A click elsewhere closes it: the focus leaves this window.
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) {
+        if (wasActive_) {
+            close();
+        }
+    }
+    wasActive_ = isActiveWindow();
 }
 
 QString HelpPopup::shownText() const {

@@ -21,8 +21,13 @@ class HelpPopup : public QFrame {
     // The text on display, for tests.
     QString shownText() const;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
   private:
     std::string helpFile_;
+    bool wasActive_ = false;
     QTextBrowser* browser_;
 };
 

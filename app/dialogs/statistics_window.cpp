@@ -92,6 +92,8 @@ StatisticsWindow::StatisticsWindow(const records::StoredPlayers& stored,
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows move between rows; Tab goes on to Close.
+    table_->setTabKeyNavigation(false);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->verticalHeader()->hide();
     table_->setWordWrap(false);
@@ -203,6 +205,9 @@ void StatisticsWindow::fill(const records::PlayerList& list, const std::string& 
         }
         if (current) {
             name->setToolTip(name->text() + " (signed in)");
+            // The bold face is not heard: the mark is said with the name.
+            name->setData(Qt::AccessibleTextRole, name->text() + " (signed in)");
+            name->setData(Qt::AccessibleDescriptionRole, QStringLiteral("signed in"));
         }
         ++row;
     }

@@ -130,6 +130,18 @@ void TableWidget::paintBack(int back, int x, int y) {
 }
 
 void TableWidget::announce(const QString& text) {
+    tell(text, false);
+}
+
+void TableWidget::announceMore(const QString& text) {
+    tell(text, true);
+}
+
+void TableWidget::tell(const QString& line, bool followUp) {
+    if (!spokenClock_.isValid()) {
+        spokenClock_.start();
+    }
+    const QString text = spokenLines_.next(line, followUp, spokenClock_.elapsed());
     announcement_ = text;
     // Sent even when the words are those of the last change: the event is
     // what is heard.

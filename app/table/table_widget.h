@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/table/spoken_lines.h"
 #include "app/table/table_accessible.h"
 #include "app/table/table_fit.h"
 #include "app/table/table_motion.h"
@@ -51,6 +52,10 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     // change it drops, the table having no numeric value); the announcer
     // shows it as a notification as well.
     void announce(const QString& text);
+    // A line that adds to the last one (a review of the hand just told):
+    // joined to it while a reader may still be reading it, so neither is
+    // cut off.
+    void announceMore(const QString& text);
     const QString& lastAnnouncement() const { return announcement_; }
 
     // The hint's mark: an outline around rect, and a line of text when
@@ -109,6 +114,7 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    void tell(const QString& line, bool followUp);
     // The art at this pixel ratio; other ratios' art is dropped.
     cards::CardArt& art(qreal ratio);
     // The ratio card art is drawn at on this widget's screen.
@@ -136,6 +142,8 @@ class TableWidget : public QWidget, public cards::CardCanvas {
     qint64 paintMs_ = 0;
     int back_ = cards::kTableBack;
     QString announcement_;
+    SpokenLines spokenLines_;
+    QElapsedTimer spokenClock_;
     // Beside the table, made at the first line told (announce).
     QWidget* announcer_ = nullptr;
     QRect markRect_;

@@ -26,6 +26,40 @@ void Announcer::announce(const QString& text) {
     }
 }
 
+void Announcer::refused(const game::Move& move) {
+    announce(refusalText(move));
+}
+
+QString Announcer::refusalText(const game::Move& move) const {
+    if (!game_.dealt()) {
+        return {};
+    }
+    const game::Table& t = game_.table();
+    switch (move.kind) {
+        case game::Move::Kind::None:
+            return {};
+        case game::Move::Kind::Column: {
+            const game::TColumn& column = t.Columns[move.column];
+            if (column.Count <= 0) {
+                return QStringLiteral("Column %1 is empty").arg(move.column);
+            }
+            return QStringLiteral("The %1 does not play on the %2")
+                .arg(cardName(column.Cards[column.Count]), cardName(t.FoundationCard));
+        }
+        case game::Move::Kind::Stock:
+            return QStringLiteral("The stock is empty");
+        case game::Move::Kind::Undo:
+            // A turned stock card is never taken back, so Undo stops there.
+            if (t.HistoryTop > 1 && t.History[t.HistoryTop].Column == 0) {
+                return QStringLiteral("Nothing to undo: a stock card is never taken back");
+            }
+            return QStringLiteral("Nothing to undo");
+        case game::Move::Kind::Redo:
+            return QStringLiteral("Nothing to redo");
+    }
+    return {};
+}
+
 QString Announcer::stepText(const game::Step& step) const {
     const game::Table& t = game_.table();
     const QString score = QString::number(t.Score);

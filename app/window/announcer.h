@@ -5,6 +5,7 @@
 
 #include "app/table/table_accessible.h"
 #include "game/game.h"
+#include "game/move.h"
 
 namespace app {
 
@@ -23,6 +24,10 @@ class Announcer {
     // raised) when there is one, heard whole.
     void announce(const game::Step& step, const QString& notice = {});
     void announce(const QString& text);
+    // Why move, which changed nothing, did nothing ("Nothing to undo"); a
+    // press that named no card is left unsaid.
+    void refused(const game::Move& move);
+    QString refusalText(const game::Move& move) const;
     // The cards on the table, named, where they show.
     std::vector<CardSpot> describeCards() const;
 

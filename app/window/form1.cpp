@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "app/window/client_fill.h"
 #include "app/window/close_guard.h"
 #include "app/window/dialog_answers.h"
+#include "app/window/figure_accessible.h"
 #include "app/window/hint_mark.h"
+#include "app/window/refused_keys.h"
 #include "app/window/save_failure.h"
 #include "app/window/save_wait.h"
 #include "app/window/status_bar.h"
@@ -71,6 +74,8 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     Exit1 = menus_->Exit1;
     Undo1 = menus_->Undo1;
     Help1 = menus_->Help1;
+    // The menu bar tells assistive technology only of its menus.
+    showFigureIn(menus_->DealLabel, this);
     sizer_ = new WindowSizer(*this, *menus_->FullScreen1, deps_.windowSettingsPath);
     sizer_->restore();
 
@@ -106,6 +111,12 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     table_->onPaint = [this] { FormPaint(); };
     table_->onPress = [this](int x, int y) { FormMouseDown(x, y); };
     table_->describeCards = [this] { return announcer_->describeCards(); };
+    new RefusedKeys(
+        this, {Undo1, menus_->Redo1},
+        [this](QAction* item) {
+            announcer_->refused(item == Undo1 ? game::Move::undo() : game::Move::redo());
+        },
+        this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -198,7 +209,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::play(game::Move move) {
     hint_->forget();
     motion_->beforeMove();
-    guarded([&] { flow_->play(move); });
+    guarded([&] {
+        if (flow_->play(move).outcome == game::Outcome::Nothing) {
+            announcer_->refused(move);
+        }
+    });
 }
 
 void TForm1::showNotice(const flow::StandingNotice& notice) {
@@ -217,11 +232,19 @@ void TForm1::newGameDealt() {
     dropToldLine();
     showDeal();
     motion_->dealt();
+    // The first deal of the run is told by the table itself (how to play)
+    // as it takes the focus.
     if (flow_->practice()) {
+        dealtBefore_ = true;
         // Heard as well as shown: the number and that nothing is recorded.
         announcer_->announce(
             QStringLiteral("Deal %1 is dealt for practice; its play is not recorded")
                 .arg(game_->lastSeed()));
+    } else if (std::exchange(dealtBefore_, true)) {
+        // Said as the menu bar shows it, so a number kept hidden there stays
+        // unsaid; and the last game's last line no longer stands.
+        const QString shown = menus_->DealLabel->text();
+        announcer_->announce(shown.isEmpty() ? QStringLiteral("New deal") : shown);
     }
 }
 

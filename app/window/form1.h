@@ -187,6 +187,7 @@ class TForm1 : public QMainWindow,
     std::unique_ptr<DialogAnswers> answers_;
     std::unique_ptr<CloseGuard> close_;
     std::unique_ptr<Announcer> announcer_;
+    bool dealtBefore_ = false;
     std::unique_ptr<CardMotion> motion_;
     TableNotices* notices_;
     HintMark* hint_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/table/table_widget.h"
+#include "app/window/figure_accessible.h"
 #include "app/window/name_text.h"
 #include "app/window/status_bar.h"
 #include "app/window/status_fit.h"
@@ -47,6 +48,7 @@ QLabel* makeBox(QWidget* parent, const char* name, const QString& accessibleName
     box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     box->setLineWidth(1);
     box->setAlignment(Qt::AlignCenter);
+    markAsFigure(box);
     box->setAccessibleName(accessibleName);
     box->setAccessibleDescription(box->text());
     return box;

@@ -124,7 +124,7 @@ void TableNotices::reviewHand(const game::Table& hand) {
             }
             showReview(best);
             if (const QString said = reviewText(best); !said.isEmpty()) {
-                table_.announce(said);
+                table_.announceMore(said);
             }
         }
     });

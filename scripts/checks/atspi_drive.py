@@ -108,6 +108,86 @@ def said(pattern, since, what, timeout=GUARD):
     return text
 
 
+RANKS = ["Ace", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten", "Jack",
+         "Queen", "King"]
+
+
+def rank(card):
+    word = card.split(" of ")[0]
+    return RANKS.index(word) + 1 if word in RANKS else None
+
+
+def check_refusals(table, first):
+    """Keys that do nothing at the deal say why."""
+    mark = len(heard)
+    key("BackSpace")
+    said(r"^Nothing to undo$", mark, "no undo")
+    mark = len(heard)
+    key("ctrl+y")
+    said(r"^Nothing to redo$", mark, "no redo")
+    names = [child.name for child in table]
+    foundation = next(n.split(": ", 1)[1] for n in names if n.startswith("Foundation: "))
+    for name in names:
+        found = re.match(r"^Column (\d), bottom card: (.*)$", name)
+        if not found or found.group(1) == first:
+            continue
+        card, on = rank(found.group(2)), rank(foundation)
+        if card is not None and on is not None and abs(card - on) != 1:
+            mark = len(heard)
+            key(found.group(1))
+            said(r"^The %s does not play on the %s$" % (re.escape(found.group(2)),
+                                                        re.escape(foundation)), mark, "no play")
+            return
+    sys.exit("atspi: the deal has no column card that does not play")
+
+
+def check_figures(app):
+    """The scores read as figures: each box's text is its number."""
+    for box in ("Current Score", "Average Score", "High Score"):
+        def figure(node, box=box):
+            if node.name != box:
+                return False
+            try:
+                text = node.queryText()
+                return re.match(r"^-?\d+$", text.getText(0, text.characterCount)) is not None
+            except NotImplementedError:
+                return False
+        node = wait_for(lambda: find(app, figure), "the figure of " + box)
+        text = node.queryText()
+        print("atspi: read   %-12s %s %s" % ("figure", box, text.getText(0, text.characterCount)))
+
+
+def check_deal(app):
+    """The deal's number, shown in the menu bar, is in the tree with its words."""
+    def deal(node):
+        if node.name != "Deal" or node.getRoleName() == "menu item":
+            return False
+        try:
+            text = node.queryText()
+            return "Deal" in text.getText(0, text.characterCount)
+        except NotImplementedError:
+            return False
+    node = wait_for(lambda: find(app, deal), "the deal's number in the tree")
+    text = node.queryText()
+    print("atspi: read   %-12s %s" % ("deal", text.getText(0, text.characterCount)))
+
+
+def check_help(app):
+    """F1's help is a window of the program's, named, that Escape closes."""
+    key("F1")
+
+    def shown():
+        for child in app:
+            if child is not None and child.name == "Help" and child.getState().contains(
+                    pyatspi.STATE_SHOWING):
+                return child
+        return None
+    wait_for(shown, "the help window in the tree")
+    print("atspi: found  help window")
+    key("Escape")
+    wait_for(lambda: shown() is None, "the help window to close")
+
+
 def main():
     pid = int(sys.argv[1])
     line = sys.argv[2:]
@@ -127,6 +207,8 @@ def main():
     # The keys go where the X server sends them: the prompt's window may
     # hold its focus a moment longer than the table takes Qt's.
     wait_for(lambda: x_focus_name().startswith("Brindlow - "), "the keyboard at the game's window")
+
+    check_refusals(table, line[0])
 
     # The deal's best line, move by move, with an Undo, a Redo and the hint at
     # the start.
@@ -160,10 +242,12 @@ def main():
                 said(r"^%s to the foundation; score -?\d+$" % re.escape(name), mark, "play again")
         else:
             key(move)
-            said(r"^Hand cleared: bonus 10 \+ %d; score -?\d+; a new hand is dealt$" % stock, mark,
-                 "cleared hand")
-            said(r"^From the deal, the best line clears this hand with %d stock cards? left$"
-                 % stock, mark, "its review")
+            cleared = r"^Hand cleared: bonus 10 \+ %d; score -?\d+; a new hand is dealt" % stock
+            said(cleared + r"(\. From the deal.*)?$", mark, "cleared hand")
+            # The review comes within milliseconds: it must join the line
+            # it follows, not cut it off.
+            said(cleared + r"\. From the deal, the best line clears this hand with %d stock "
+                 r"cards? left$" % stock, mark, "its review")
 
     # The same deal again (the clock stands still): the stock turned to the
     # end, then the columns pressed until the game is over.
@@ -180,9 +264,15 @@ def main():
         for column in "1234567":
             key(column)
             pump(0.1)
+            # No key after the end: its answer would stand over the line.
+            if any(over.search(text) for _, _, _, text in heard[mark:]):
+                break
     said(over.pattern, mark, "blocked game")
-    said(r"From the deal, the best line clears this hand with 3 stock cards left$", mark,
-         "its review")
+    said(over.pattern + r" From the deal, the best line clears this hand with 3 stock cards left$",
+         mark, "its review")
+    check_figures(app)
+    check_deal(app)
+    check_help(app)
     print("atspi: every action was heard")
 
 
