@@ -348,7 +348,12 @@ namespace {
 // The deal's number stands in the menu bar, whose interface lists only its
 // menus; it is told as a part of the window, its words as its text.
 TEST(AccessibilityTest, TheDealNumberIsInTheTree) {
-    WindowFixture w;
+    // A recorded deal's number shows only once its game is over; practice
+    // shows it at once.
+    WindowFixture w(false);
+    w.firstDeal = 1234;
+    w.open();
+    w.waitForStart();
     QLabel* deal = w.label("DealLabel");
     ASSERT_FALSE(deal->text().isEmpty());
     QAccessibleInterface* window = accessible(w.form.get());
