@@ -45,9 +45,12 @@ class Clearer {
     void forget();
 
   private:
-    // 2^kTableBits entries: enough for one imagined order's moves to share
-    // their work.
-    static constexpr int kTableBits = 18;
+    // 2^kTableBits entries (384 KiB): enough for one imagined order's moves,
+    // each cut off at FairHintEffort::moveNodes, to share their work, and
+    // small enough that one per thread of the pool costs little while a hint
+    // runs (at 2^18 a hint held 3 MiB per thread). The calibration table was
+    // learnt at this size.
+    static constexpr int kTableBits = 15;
     std::unique_ptr<DecisionSearch> search_;
 };
 
