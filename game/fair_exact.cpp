@@ -25,7 +25,9 @@ std::int32_t valueOfClass(int v) {
 
 // Positions weighed, by key: counts, foundation class and the unseen values
 // left, packed; the chance found. Open addressing: the tables grow to what
-// one hint weighs and go with it.
+// one hint weighs and go with it. Filled to three quarters before they grow:
+// a hint may weigh 300,000 positions, and at half full the tables and their
+// copy while growing came to 24 MB of the hint's peak, 12 MB now.
 class Memo {
   public:
     Memo() : keys_(1024, kEmpty), values_(1024) {}
@@ -42,7 +44,7 @@ class Memo {
     }
 
     void put(std::uint64_t key, double value) {
-        if (2 * (size_ + 1) > keys_.size()) {
+        if (4 * (size_ + 1) > 3 * keys_.size()) {
             grow();
         }
         std::size_t i = slotOf(key);
