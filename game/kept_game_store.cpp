@@ -1,15 +1,14 @@
 #include "game/kept_game_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include "platform/file_store.h"
+#include "platform/user_folders.h"
 
 namespace game {
 
@@ -98,17 +97,8 @@ int standing(const FileInFolder& folder, const std::string& name, struct stat& s
 }  // namespace
 
 std::string keptGameFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/brindlow";
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') ? user->pw_dir
-                                                                                      : nullptr;
-    }
-    return home == nullptr ? std::string() : std::string(home) + "/.local/share/brindlow";
+    const std::string folder = platform::userFolder("XDG_DATA_HOME", ".local/share");
+    return folder.empty() ? folder : folder + "/brindlow";
 }
 
 KeptGameStore::KeptGameStore(std::string folder, platform::WriteOps& ops)

@@ -1,16 +1,15 @@
 #include "history/history_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "history/results.h"
 #include "platform/file_write.h"
 #include "platform/system_reason.h"
+#include "platform/user_folders.h"
 
 namespace history {
 
@@ -33,21 +32,8 @@ bool makePrivate(const platform::FileInFolder& file) {
 }  // namespace
 
 std::string historyFilePath() {
-    const std::string tail = "brindlow/history.sqlite";
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/" + tail;
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') ? user->pw_dir
-                                                                                      : nullptr;
-    }
-    if (home == nullptr) {
-        return {};
-    }
-    return std::string(home) + "/.local/share/" + tail;
+    const std::string folder = platform::userFolder("XDG_DATA_HOME", ".local/share");
+    return folder.empty() ? folder : folder + "/brindlow/history.sqlite";
 }
 
 VettedFile vetFile(const std::string& path, bool forWriting) {

@@ -1,10 +1,8 @@
 #include "platform/profile_file.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -13,6 +11,7 @@
 #include "platform/profile_text.h"
 #include "platform/save_lock.h"
 #include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 #include "platform/write_ops.h"
 
 namespace platform {
@@ -196,21 +195,8 @@ WriteStatus ProfileFile::update(const Merge& merge) {
 }
 
 std::string statisticsFilePath() {
-    const std::string tail = "brindlow/brindlow.ini";
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return std::string(config) + "/" + tail;
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') ? user->pw_dir
-                                                                                      : nullptr;
-    }
-    if (home == nullptr) {
-        return {};
-    }
-    return std::string(home) + "/.config/" + tail;
+    const std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? folder : folder + "/brindlow/brindlow.ini";
 }
 
 }  // namespace platform
