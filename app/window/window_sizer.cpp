@@ -198,7 +198,9 @@ bool WindowSizer::eventFilter(QObject* watched, QEvent* event) {
                 fullScreen_.setChecked(window_.isFullScreen());
                 [[fallthrough]];
             case QEvent::Resize:
-                if (undoCreep(*static_cast<QResizeEvent*>(event))) {
+                // A state change falls through here without a resize of its own.
+                if (event->type() == QEvent::Resize &&
+                    undoCreep(*static_cast<QResizeEvent*>(event))) {
                     break;
                 }
                 keepWithinCeiling();
