@@ -255,8 +255,8 @@ def main():
         mark = len(heard)
         key("space")
         said(r"^(%s) from the stock; %d left" % (card, left), mark, "stock turn")
-    over = re.compile(r"Game over: score -?\d+\. No card plays and the stock is empty\. "
-                      r"Click the stock to end the game\.")
+    over = re.compile(r"Game over: score -?\d+\. Deal \d+ is over: no card plays and the stock "
+                      r"is empty\. Click the foundation card to end the game\.")
     end = time.monotonic() + GUARD
     while not any(over.search(text) for _, _, _, text in heard[mark:]):
         if time.monotonic() > end:
