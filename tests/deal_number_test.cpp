@@ -9,8 +9,6 @@
 #include "tests/support/flow_fixture.h"
 #include "tests/support/positions.h"
 
-using cards::Suit;
-using testing_support::card;
 using testing_support::FlowFixture;
 
 namespace {
@@ -22,19 +20,9 @@ platform::Clock tickingClock() {
     return [next] { return platform::TimeOfDay{0, 0, 0, (*next)++}; };
 }
 
-// An empty stock whose only playable card is the 4 alone in column 6, on a
-// 5 of diamonds: playing it leaves nothing that plays.
+// One play, of the 4 in column 6, from the end of the game.
 void oneMoveFromOver(FlowFixture& f) {
-    testing_support::shrinkStock(f, 0);
-    testing_support::shrinkColumn(f, 1, 0);
-    testing_support::shrinkColumn(f, 6, 1);
-    const game::CardId bottoms[] = {0, 0, card(1), card(2), card(8), card(9), card(4), card(13)};
-    for (int c = 2; c <= 7; ++c) {
-        testing_support::setBottom(f, c, bottoms[c]);
-    }
-    testing_support::setFoundation(f, card(5, Suit::Diamonds));
-    ASSERT_EQ(testing_support::tableProblems(f), "");
-    testing_support::settle(f, 42);
+    ASSERT_EQ(testing_support::shapeOneMoveFromOver(f), "");
 }
 
 // One card left, a joker, which clears the hand when played.

@@ -280,4 +280,21 @@ inline std::string tableProblems(const GameFixture& f) {
     return {};
 }
 
+// An empty stock whose only playable card is the 4, alone in column 6, on
+// a 5 of diamonds: playing it leaves nothing that plays. Returns
+// tableProblems() of the result, "" when the shaping held.
+inline std::string shapeOneMoveFromOver(GameFixture& f) {
+    shrinkStock(f, 0);
+    shrinkColumn(f, 1, 0);
+    shrinkColumn(f, 6, 1);
+    const CardId bottoms[] = {0, 0, card(1), card(2), card(8), card(9), card(4), card(13)};
+    for (int c = 2; c <= 7; ++c) {
+        setBottom(f, c, bottoms[c]);
+    }
+    setFoundation(f, card(5, cards::Suit::Diamonds));
+    std::string problems = tableProblems(f);
+    settle(f, 42);
+    return problems;
+}
+
 }  // namespace testing_support
