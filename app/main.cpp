@@ -295,7 +295,6 @@ int main(int argc, char** argv) {
     });
 
     setIcon();
-    form.centreOnScreen();
     form.show();
     return QApplication::exec();
 }

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "app/window/save_wait.h"
 #include "app/window/status_bar.h"
 #include "app/window/table_notices.h"
+#include "app/window/window_centring.h"
 #include "app/window/window_sizer.h"
 #include "flow/clock_seeds.h"
 #include "history/game_history.h"
@@ -78,6 +77,7 @@ TForm1::TForm1(FormDeps deps, QWidget* parent)
     showFigureIn(menus_->DealLabel, this);
     sizer_ = new WindowSizer(*this, *menus_->FullScreen1, deps_.windowSettingsPath);
     sizer_->restore();
+    new WindowCentring(*this);
 
     game_ = std::make_unique<game::Game>(deps_.cards, *this, table_, flow::clockSeeds(deps_.clock));
     saveWait_ = std::make_unique<SaveWait>(deps_.writeOps, deps_.executor, this);
@@ -143,43 +143,6 @@ int TForm1::Left() const {
 }
 int TForm1::Top() const {
     return frameGeometry().y();
-}
-
-void TForm1::centreOnScreen() {
-    QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (s == nullptr) {
-        return;
-    }
-    const QRect area = s->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int x = std::max(area.x() + (area.width() - frame.width()) / 2, s->geometry().x());
-    const int y = std::max(area.y() + (area.height() - frame.height()) / 2, s->geometry().y());
-    move(x, y);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        // The frame's size is known only once the window manager has framed
-        // the window, some time after the first show; without a window
-        // manager there is no frame and the first placement stands.
-        centreOnScreen();
-        auto* watch = new QTimer(this);
-        watch->setInterval(20);
-        auto tries = std::make_shared<int>(0);
-        connect(watch, &QTimer::timeout, this, [this, watch, tries] {
-            const bool framed = frameGeometry().size() != geometry().size();
-            if (framed) {
-                centreOnScreen();
-            }
-            if (framed || ++*tries >= 25) {
-                watch->stop();
-                watch->deleteLater();
-            }
-        });
-        watch->start();
-    }
 }
 
 void TForm1::FormCreate() {

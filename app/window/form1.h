@@ -108,9 +108,6 @@ class TForm1 : public QMainWindow,
     // The window's outer top-left corner on the screen.
     int Left() const;
     int Top() const;
-    // Places the window centred on its screen, never above or left of the
-    // screen's corner.
-    void centreOnScreen();
     // A signal or the session's end: one save, no box, and the window goes.
     // Any box still open answers at once. Returns the line to report when
     // the save failed.
@@ -141,7 +138,6 @@ class TForm1 : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     // Tests reach the game, the records and the close count through it; the
@@ -196,7 +192,6 @@ class TForm1 : public QMainWindow,
     HelpPopup* help_ = nullptr;
     bool lineTold_ = false;
     bool startupRan_ = false;
-    bool centred_ = false;
 };
 
 }  // namespace app
