@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/lock_wait.h"
 #include "platform/system_reason.h"
@@ -16,9 +18,24 @@ namespace platform {
 namespace {
 
 // A lock's holder is stuck once this long has passed with nothing moving:
-// saves take milliseconds, and even a queue of large ones on a busy machine
-// shows progress well within it.
+// saves take milliseconds, and even a queue of large ones shows progress
+// well within it.
 constexpr auto kIdleWait = std::chrono::seconds(3);
+// On a machine with more to run than it has cores every step of a save
+// takes longer in proportion, up to this many times.
+constexpr double kMostSlowdown = 10;
+
+// The idle wait for the machine as busy as it is now: a holder on a machine
+// loaded to three times its cores gets three times as long.
+std::chrono::steady_clock::duration idleWait() {
+    double load = 0;
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    double slowdown = 1;
+    if (::getloadavg(&load, 1) == 1 && cores > 0) {
+        slowdown = std::clamp(load / static_cast<double>(cores), 1.0, kMostSlowdown);
+    }
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(kIdleWait * slowdown);
+}
 // Each attempt follows a lock file let go of or a lock file that appeared:
 // only names replaced again and again get this far.
 constexpr int kMaxAttempts = 10000;
@@ -146,7 +163,7 @@ bool SaveLock::acquire(const FileInFolder& file, WriteOps& ops, LockMode mode) {
     const int folder = folder_.get();
     const short type = mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
     const std::string lockPath = (file.folderPath == "/" ? "" : file.folderPath) + "/" + lockName_;
-    LockProgress progress(folder, name_, lockName_, kIdleWait);
+    LockProgress progress(folder, name_, lockName_, idleWait());
     const auto keptLocked = [this] {
         reason_ = "The file is kept locked by another program";
         return false;

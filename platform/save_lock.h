@@ -47,7 +47,8 @@ class SaveLock {
     // Waits for other holders through ops.waitReadable, for as long as they
     // make progress (the file is replaced or changed, the lock passes on, or
     // a holder reports progress): it gives up after a few seconds in which
-    // nothing moved, or at ops.waitsEndBy().
+    // nothing moved (longer on a machine busier than its cores), or at
+    // ops.waitsEndBy().
     SaveLock(const FileInFolder& file, WriteOps& ops, LockMode mode);
     ~SaveLock();
     SaveLock(const SaveLock&) = delete;

@@ -10,10 +10,6 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BRINDLOW_BUILD_DIR:-$here/build}"
 per_core="${BRINDLOW_LOAD:-3}"
-command -v stress-ng >/dev/null || {
-    echo "load.sh: stress-ng is needed (scripts/setup.sh test installs it)" >&2
-    exit 1
-}
 [[ -f "$build/CTestTestfile.cmake" ]] || {
     echo "load.sh: $build holds no tests" >&2
     exit 1
@@ -21,15 +17,9 @@ command -v stress-ng >/dev/null || {
 
 workers=$(($(nproc) * per_core))
 log="$build/load-ctest.log"
-# The outer guard only: stress-ng ends by itself should this script be killed.
-stress-ng --cpu "$workers" --cpu-method int64 --timeout 30m --quiet &
-stress=$!
-trap 'kill "$stress" 2>/dev/null || true; wait "$stress" 2>/dev/null || true' EXIT
-# The load is up before the first test starts.
-sleep 2
 start=$SECONDS
-if QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
-    >"$log" 2>&1; then
+if QT_QPA_PLATFORM=offscreen BRINDLOW_LOAD="$per_core" bash "$here/scripts/with_load.sh" \
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" >"$log" 2>&1; then
     echo "load.sh: every unit test passed beside $workers busy workers" \
         "($((SECONDS - start))s, load $(cut -d' ' -f1 /proc/loadavg))"
 else

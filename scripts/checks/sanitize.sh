@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the whole program and its tests once more under AddressSanitizer,
 # LeakSanitizer and UBSan (clang-14 when present, else g++), and runs every
-# test there; any report fails the check.
+# test there beside three busy workers per core (scripts/with_load.sh), for
+# the sanitizers slow the tests as a busy machine does; any report fails the
+# check.
 #   BRINDLOW_ASAN_DIR build folder (default: the main build's, with -asan)
 set -euo pipefail
 
@@ -28,7 +30,8 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBRINDLOW_TEST_TIMEOUT=600 >/dev/null
 cmake --build "$build"
 log="$build/ctest.log"
-if ctest --test-dir "$build" --output-on-failure -j"$(nproc)" >"$log" 2>&1; then
+if bash "$here/scripts/with_load.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
+    >"$log" 2>&1; then
     grep -E "tests passed|Total Test time" "$log"
 else
     grep -m5 -B2 -A40 -E "ERROR: [A-Za-z]+Sanitizer|runtime error:|Failure$" "$log" >&2 || true

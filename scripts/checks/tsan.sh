@@ -59,6 +59,11 @@ for test in card_art_test executor_test hint_test fair_hint_test hand_review_tes
     game_history_test history_file_test lock_wait_test save_lock_test locked_read_test; do
     run "$test" "$build/tests/$test" --gtest_brief=1
 done
+# What waits for the search's answer, again beside three busy workers per
+# core: it must wait for the answer, not for a time.
+for test in hint_test hand_review_test; do
+    run "$test.loaded" bash "$here/scripts/with_load.sh" "$build/tests/$test" --gtest_brief=1
+done
 # Fresh processes, where the pack is drawn with nothing warmed up yet.
 runs="${BRINDLOW_TSAN_ART_RUNS:-20}"
 for i in $(seq 1 "$runs"); do
