@@ -63,14 +63,15 @@ TEST(MenuKeysTest, ItemsShowTheirKeysAfterTheCaptionsTheyAlwaysHad) {
     WindowFixture w;
     EXPECT_EQ(captions(w.child<QMenuBar>("MainMenu1")->actions()),
               (QStringList{"&Game", "Undo", "&Help", "&Play", "&View"}));
-    EXPECT_EQ(captions(w.child<QMenu>("View1")->actions()), (QStringList{"&Full Screen", "Card &Motion"}));
+    EXPECT_EQ(captions(w.child<QMenu>("View1")->actions()),
+              (QStringList{"&Full Screen", "Card &Motion"}));
     EXPECT_EQ(captions(w.child<QMenu>("Game1")->actions()),
               (QStringList{"&New", "-", "Change User...", "-", "E&xit", "-", "&Statistics...", "-",
                            "Select &Deal...", "&Restart Deal"}));
-    EXPECT_EQ(captions(w.child<QMenu>("Play1")->actions()),
-              (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5",
-                           "Column &6", "Column &7", "-", "Turn &Stock", "Undo", "&Redo", "-",
-                           "&Hint"}));
+    EXPECT_EQ(
+        captions(w.child<QMenu>("Play1")->actions()),
+        (QStringList{"Column &1", "Column &2", "Column &3", "Column &4", "Column &5", "Column &6",
+                     "Column &7", "-", "Turn &Stock", "Undo", "&Redo", "-", "&Hint"}));
     for (const ItemKeys& c : itemKeys()) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(w.action(c.item)->shortcuts(), c.keys);
