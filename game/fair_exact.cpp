@@ -88,7 +88,7 @@ template <typename Key>
 class Search {
   public:
     Search(const VisiblePosition& p, Mode mode, std::uint64_t maxNodes, Stop& stop)
-        : mode_(mode), maxNodes_(maxNodes), stop_(stop), unseen_(unseenOf(p)) {
+        : mode_(mode), maxNodes_(maxNodes), stop_(stop), unseen_(unseenOf(p)), memo_(maxNodes) {
         for (int c = 1; c <= kColumnCount; ++c) {
             const VisibleColumn& col = p.column(c);
             for (int r = 0; r < col.count; ++r) {

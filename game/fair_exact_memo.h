@@ -30,7 +30,14 @@ class ExactMemo {
     static constexpr std::uint64_t kKeys =
         (std::uint64_t{1} << (std::numeric_limits<Key>::digits - 1)) - 1;
 
-    ExactMemo() : slots_(kFirstSize, kFree), chanceKeys_(kFirstSize, kFree), chances_(kFirstSize) {}
+    // most: the keys it will be given at most. A table that can take them
+    // all at seven eighths full stops growing: a proof of 200,000 positions
+    // then keeps to 2^18 slots rather than doubling for its last few.
+    explicit ExactMemo(std::uint64_t most = std::numeric_limits<std::uint64_t>::max())
+        : most_(most),
+          slots_(kFirstSize, kFree),
+          chanceKeys_(kFirstSize, kFree),
+          chances_(kFirstSize) {}
 
     std::optional<double> find(Key key) const {
         const Key word = slots_[slotOf(slots_, key)];
@@ -46,7 +53,7 @@ class ExactMemo {
     void put(Key key, double chance) {
         std::size_t i = slotOf(slots_, key);
         if (slots_[i] == kFree) {
-            if (4 * (size_ + 1) > 3 * slots_.size()) {
+            if (mustGrow(size_, slots_.size())) {
                 grow(slots_, nullptr);
                 i = slotOf(slots_, key);
             }
@@ -58,7 +65,7 @@ class ExactMemo {
         }
         std::size_t j = slotOf(chanceKeys_, key);
         if (chanceKeys_[j] == kFree) {
-            if (4 * (chanceCount_ + 1) > 3 * chanceKeys_.size()) {
+            if (mustGrow(chanceCount_, chanceKeys_.size())) {
                 grow(chanceKeys_, &chances_);
                 j = slotOf(chanceKeys_, key);
             }
@@ -74,6 +81,14 @@ class ExactMemo {
     static constexpr std::size_t kFirstSize = 1024;
     static constexpr Key kFree = std::numeric_limits<Key>::max();
     static constexpr Key kNotZero = Key{1} << (std::numeric_limits<Key>::digits - 1);
+
+    // Whether a table of size slots holding count keys must double to take
+    // one more: past three quarters full, or past seven eighths when the
+    // most keys it will be given fit there.
+    bool mustGrow(std::size_t count, std::size_t size) const {
+        const std::size_t limit = most_ <= size / 8 * 7 ? size / 8 * 7 : size / 4 * 3;
+        return count + 1 > limit;
+    }
 
     // Where key is in table, else the free slot where it would go.
     static std::size_t slotOf(const std::vector<Key>& table, Key key) {
@@ -109,6 +124,7 @@ class ExactMemo {
         }
     }
 
+    std::uint64_t most_;
     std::vector<Key> slots_;  // key, with kNotZero when its chance is not 0
     std::vector<Key> chanceKeys_;
     std::vector<double> chances_;  // beside chanceKeys_
