@@ -4,6 +4,7 @@
 #include <array>
 #include <type_traits>
 
+#include "game/fair_exact_key.h"
 #include "game/fair_exact_memo.h"
 
 namespace game::fair_detail {
@@ -55,30 +56,8 @@ Unseen unseenOf(const VisiblePosition& p) {
     return unseen;
 }
 
-// Keys are packed two ways. Narrow, in 31 bits, when the start's unseen
-// number is small, as it is at the stock where the exact search runs: three
-// columns' counts (0..5 each) to a byte, twice, the last column in 3 bits,
-// then the foundation class and the unseen number as one number in 12 bits.
-// Wide otherwise: the counts as they are, the class, the number.
-constexpr std::uint64_t kNarrowLow = 19;  // bits below the class and number
-constexpr std::uint32_t kNarrowHigh = 1 << 12;
-
-// The three columns' counts in 9 bits of Counts, as one number below 216.
-constexpr std::array<std::uint8_t, 512> kThreeCounts = [] {
-    std::array<std::uint8_t, 512> three{};
-    for (std::size_t i = 0; i < three.size(); ++i) {
-        const std::size_t a = i & 7;
-        const std::size_t b = i >> 3 & 7;
-        const std::size_t c = i >> 6;
-        three[i] = a <= kRowCount && b <= kRowCount && c <= kRowCount
-                       ? static_cast<std::uint8_t>(a + 6 * b + 36 * c)
-                       : 0;
-    }
-    return three;
-}();
-
 bool narrowKeys(const Unseen& unseen) {
-    return std::uint64_t{kClasses} * (unseen.all + std::uint64_t{1}) < kNarrowHigh;
+    return keysFitNarrow(kClasses, unseen.all + std::uint64_t{1});
 }
 
 enum class Mode { Expect, Exists };
@@ -180,12 +159,9 @@ class Search {
   private:
     Key keyOf(Counts counts, int on, std::uint32_t number) const {
         if constexpr (std::is_same_v<Key, std::uint32_t>) {
-            return std::uint32_t{kThreeCounts[counts & 511]} |
-                   std::uint32_t{kThreeCounts[counts >> 9 & 511]} << 8 | (counts >> 18) << 16 |
-                   (static_cast<std::uint32_t>(on) * (unseen_.all + 1) + number) << kNarrowLow;
+            return narrowKey(counts, on, number, unseen_.all + 1);
         } else {
-            return std::uint64_t{counts} | static_cast<std::uint64_t>(on) << 21 |
-                   std::uint64_t{number} << 25;
+            return wideKey(counts, on, number);
         }
     }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/fair_exact.h"
+#include "game/fair_exact_key.h"
 #include "game/fair_exact_memo.h"
 #include "game/fair_work.h"
 
@@ -103,6 +104,62 @@ TYPED_TEST(ExactMemoTest, TakesMoreKeysThanItWasToldOf) {
     for (int k = 0; k < 5'100; ++k) {
         ASSERT_EQ(memo.find(static_cast<Key>(k * 7'919)), std::optional<double>(chanceOf(k))) << k;
     }
+}
+
+// Every column count from 0 to 5.
+std::vector<game::solver_detail::Counts> everyCounts() {
+    std::vector<game::solver_detail::Counts> all{0};
+    for (int c = 1; c <= game::kColumnCount; ++c) {
+        std::vector<game::solver_detail::Counts> more;
+        for (const game::solver_detail::Counts counts : all) {
+            for (int n = 0; n <= game::kRowCount; ++n) {
+                more.push_back(counts + static_cast<game::solver_detail::Counts>(n) *
+                                            game::solver_detail::oneCard(c));
+            }
+        }
+        all = std::move(more);
+    }
+    return all;
+}
+
+TEST(FairExactKeyTest, NarrowKeysNameEveryPositionApart) {
+    using game::fair_detail::narrowKey;
+    constexpr int kClasses = 15;
+    // Eight unseen cards make at most 2^8 numbers: the exact search's stock
+    // is always keyed narrow.
+    ASSERT_TRUE(game::fair_detail::keysFitNarrow(kClasses, 256));
+    std::uint32_t numbers = 256;
+    while (game::fair_detail::keysFitNarrow(kClasses, numbers + 1)) {
+        ++numbers;
+    }
+    // The counts apart, below the class and number.
+    std::vector<std::uint32_t> keys;
+    for (const game::solver_detail::Counts counts : everyCounts()) {
+        keys.push_back(narrowKey(counts, 0, 0, numbers));
+        ASSERT_LT(keys.back(), 1u << game::fair_detail::kNarrowCountBits) << counts;
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
+    // Class and number apart, above the counts, and with the fullest counts
+    // still a key the memory takes.
+    const game::solver_detail::Counts full = everyCounts().back();
+    std::vector<std::uint32_t> above;
+    for (int on = 0; on < kClasses; ++on) {
+        for (std::uint32_t number = 0; number < numbers; ++number) {
+            above.push_back(narrowKey(0, on, number, numbers));
+            ASSERT_EQ(above.back() & ((1u << game::fair_detail::kNarrowCountBits) - 1), 0u);
+            ASSERT_EQ(narrowKey(full, on, number, numbers),
+                      above.back() | narrowKey(full, 0, 0, numbers));
+            ASSERT_LT(narrowKey(full, on, number, numbers), ExactMemo<std::uint32_t>::kKeys);
+        }
+    }
+    std::sort(above.begin(), above.end());
+    EXPECT_EQ(std::unique(above.begin(), above.end()), above.end());
+}
+
+TEST(FairExactKeyTest, WideKeysFitTheirMemory) {
+    const game::solver_detail::Counts full = everyCounts().back();
+    EXPECT_LT(game::fair_detail::wideKey(full, 14, UINT32_MAX), ExactMemo<std::uint64_t>::kKeys);
 }
 
 // The plain weighing: by card values, every unseen value turned next in
