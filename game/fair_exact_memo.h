@@ -3,14 +3,14 @@
 // What the exact search knows of the positions it has weighed: the chance
 // found for each, by key. Internal to the fair hint.
 //
-// Nearly every position weighed is lost (in the searches that fill the
-// table, nine in ten and more have chance 0), and where the exact search
-// runs a key takes 31 bits. So a slot is one word: the key, with its top bit
-// set when the chance is not 0; those chances are kept apart, by key, in a
-// second table a tenth the size. At a hint's largest (300,000 positions) the
-// tables take 2 MiB, 3 MiB while growing, where key and chance side by side
-// took 8 MiB and 12 MiB. Open addressing, each table filled to three
-// quarters before it doubles.
+// Most positions weighed are lost (in the searches that fill the memory,
+// commonly nine in ten have chance 0, seldom fewer than half), and where the
+// exact search runs a key takes 31 bits. So a slot is one word: the key,
+// with its top bit set when the chance is not 0; those chances are kept
+// apart, by key, in a second table. At a hint's largest (300,000 positions)
+// the words take 2 MiB, 3 MiB while growing, and the chances a few hundred
+// KiB, where key and chance side by side took 8 MiB, 12 MiB while growing.
+// Open addressing, each table filled to three quarters before it doubles.
 
 #include <cstddef>
 #include <cstdint>
