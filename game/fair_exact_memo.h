@@ -8,8 +8,9 @@
 // exact search runs a key takes 31 bits. So a slot is one word: the key,
 // with its top bit set when the chance is not 0; those chances are kept
 // apart, by key, in a second table. At a hint's largest (300,000 positions)
-// the words take 2 MiB, 3 MiB while growing, and the chances a few hundred
-// KiB, where key and chance side by side took 8 MiB, 12 MiB while growing.
+// the words take 2 MiB, 3 MiB while growing, and the chances mostly under
+// 1 MiB, now and then 3, where key and chance side by side took 8 MiB,
+// 12 MiB while growing.
 // Open addressing, each table filled to three quarters before it doubles.
 
 #include <cstddef>
