@@ -41,22 +41,24 @@ class ExactMemo {
           chances_(kFirstSize) {}
 
     std::optional<double> find(Key key) const {
-        const Key word = slots_[slotOf(slots_, key)];
+        const std::size_t h = hashOf(key);
+        const Key word = slots_[slotOf(slots_, key, h)];
         if (word == kFree) {
             return std::nullopt;
         }
         if ((word & kNotZero) == 0) {
             return 0.0;
         }
-        return chances_[slotOf(chanceKeys_, key)];
+        return chances_[slotOf(chanceKeys_, key, h)];
     }
 
     void put(Key key, double chance) {
-        std::size_t i = slotOf(slots_, key);
+        const std::size_t h = hashOf(key);
+        std::size_t i = slotOf(slots_, key, h);
         if (slots_[i] == kFree) {
             if (mustGrow(size_, slots_.size())) {
                 grow(slots_, nullptr);
-                i = slotOf(slots_, key);
+                i = slotOf(slots_, key, h);
             }
             ++size_;
         }
@@ -64,11 +66,11 @@ class ExactMemo {
         if (chance == 0.0) {
             return;  // a chance left behind in the other table is never read
         }
-        std::size_t j = slotOf(chanceKeys_, key);
+        std::size_t j = slotOf(chanceKeys_, key, h);
         if (chanceKeys_[j] == kFree) {
             if (mustGrow(chanceCount_, chanceKeys_.size())) {
                 grow(chanceKeys_, &chances_);
-                j = slotOf(chanceKeys_, key);
+                j = slotOf(chanceKeys_, key, h);
             }
             ++chanceCount_;
         }
@@ -91,14 +93,18 @@ class ExactMemo {
         return count + 1 > limit;
     }
 
-    // Where key is in table, else the free slot where it would go.
-    static std::size_t slotOf(const std::vector<Key>& table, Key key) {
+    static std::size_t hashOf(Key key) {
         std::uint64_t h = key;
         h ^= h >> 29;
         h *= 0xBF58476D1CE4E5B9ull;
         h ^= h >> 32;
+        return static_cast<std::size_t>(h);
+    }
+
+    // Where key (of hash h) is in table, else the free slot where it would go.
+    static std::size_t slotOf(const std::vector<Key>& table, Key key, std::size_t h) {
         const std::size_t last = table.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(h) & last;; i = (i + 1) & last) {
+        for (std::size_t i = h & last;; i = (i + 1) & last) {
             if (table[i] == kFree || (table[i] & ~kNotZero) == key) {
                 return i;
             }
@@ -116,7 +122,8 @@ class ExactMemo {
         }
         for (std::size_t i = 0; i < old.size(); ++i) {
             if (old[i] != kFree) {
-                const std::size_t j = slotOf(table, old[i] & ~kNotZero);
+                const Key key = old[i] & ~kNotZero;
+                const std::size_t j = slotOf(table, key, hashOf(key));
                 table[j] = old[i];
                 if (chances != nullptr) {
                     (*chances)[j] = oldChances[i];
