@@ -98,11 +98,12 @@ TYPED_TEST(ExactMemoTest, TakesMoreKeysThanItWasToldOf) {
     const auto chanceOf = [](int k) { return k % 3 == 0 ? 0.0 : 1.0 / (k + 1); };
     ExactMemo<Key> memo(1'700);
     for (int k = 0; k < 5'100; ++k) {
-        memo.put(static_cast<Key>(k * 7'919), chanceOf(k));
+        memo.put(static_cast<Key>(k * Key{7'919}), chanceOf(k));
     }
     EXPECT_EQ(memo.size(), 5'100u);
     for (int k = 0; k < 5'100; ++k) {
-        ASSERT_EQ(memo.find(static_cast<Key>(k * 7'919)), std::optional<double>(chanceOf(k))) << k;
+        ASSERT_EQ(memo.find(static_cast<Key>(k * Key{7'919})), std::optional<double>(chanceOf(k)))
+            << k;
     }
 }
 
