@@ -3,8 +3,8 @@
 // else the stock; a game over is ended and dealt again), with the hint asked
 // for and waited for before every move when --hint is given. The moves are
 // the same either way, so the two runs differ by the hints alone. Prints the
-// resident memory every few hundred moves and, at the end, the peak and the
-// final figure.
+// resident memory every hundred moves, the moves at which the peak rose by
+// half a megabyte or more and, at the end, the peak and the final figure.
 //
 //   memory_session [--hint] [MOVES]
 #include <QAction>
@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
 
     std::printf("%s: %d moves\n", hint ? "with H" : "without H", moves);
     const auto start = std::chrono::steady_clock::now();
+    // Where the peak rose, so that what holds it can be looked for there.
+    double high = statusMegabytes("VmHWM");
     for (int move = 1; move <= moves; ++move) {
         if (hint) {
             hintAction->trigger();
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
             form->FormMouseDown(100, 250);
         }
         QCoreApplication::processEvents();
+        if (const double now = statusMegabytes("VmHWM"); now >= high + 0.5) {
+            std::printf("move %5d: high  %6.1f MB\n", move, now);
+            high = now;
+        }
         if (move % 100 == 0) {
             std::printf("move %5d: %6.1f MB\n", move, statusMegabytes("VmRSS"));
             std::fflush(stdout);

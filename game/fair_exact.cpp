@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+
+#include "game/fair_exact_key.h"
+#include "game/fair_exact_memo.h"
 
 namespace game::fair_detail {
 
@@ -23,67 +27,6 @@ std::int32_t valueOfClass(int v) {
     return v == kJokerClass ? cards::kJokerValue : v;
 }
 
-// Positions weighed, by key: counts, foundation class and the unseen values
-// left, packed; the chance found. Open addressing: the tables grow to what
-// one hint weighs and go with it. Filled to three quarters before they grow:
-// a hint may weigh 300,000 positions, and at half full the tables and their
-// copy while growing came to 24 MB of the hint's peak, 12 MB now.
-class Memo {
-  public:
-    Memo() : keys_(1024, kEmpty), values_(1024) {}
-
-    const double* find(std::uint64_t key) const {
-        for (std::size_t i = slotOf(key);; i = (i + 1) & (keys_.size() - 1)) {
-            if (keys_[i] == key) {
-                return &values_[i];
-            }
-            if (keys_[i] == kEmpty) {
-                return nullptr;
-            }
-        }
-    }
-
-    void put(std::uint64_t key, double value) {
-        if (4 * (size_ + 1) > 3 * keys_.size()) {
-            grow();
-        }
-        std::size_t i = slotOf(key);
-        while (keys_[i] != kEmpty && keys_[i] != key) {
-            i = (i + 1) & (keys_.size() - 1);
-        }
-        size_ += keys_[i] == kEmpty ? 1 : 0;
-        keys_[i] = key;
-        values_[i] = value;
-    }
-
-  private:
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-
-    std::size_t slotOf(std::uint64_t key) const {
-        key ^= key >> 29;
-        key *= 0xBF58476D1CE4E5B9ull;
-        key ^= key >> 32;
-        return static_cast<std::size_t>(key) & (keys_.size() - 1);
-    }
-
-    void grow() {
-        std::vector<std::uint64_t> keys(keys_.size() * 2, kEmpty);
-        std::vector<double> values(keys.size());
-        keys.swap(keys_);
-        values.swap(values_);
-        size_ = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] != kEmpty) {
-                put(keys[i], values[i]);
-            }
-        }
-    }
-
-    std::vector<std::uint64_t> keys_;
-    std::vector<double> values_;
-    std::size_t size_ = 0;
-};
-
 // The unseen values as a mixed-radix number: digit v counts the unseen
 // cards of class v, so cards of one value are one and the same to the
 // search (they play alike and score alike once turned).
@@ -98,12 +41,33 @@ struct Unseen {
     }
 };
 
+Unseen unseenOf(const VisiblePosition& p) {
+    Unseen unseen;
+    for (const CardId card : p.unseen()) {
+        unseen.held[static_cast<std::size_t>(classOf(valueOfCard(card)))] += 1;
+    }
+    std::uint32_t radix = 1;
+    for (int v = 0; v < kClasses; ++v) {
+        const auto i = static_cast<std::size_t>(v);
+        unseen.radix[i] = radix;
+        unseen.all += radix * static_cast<std::uint32_t>(unseen.held[i]);
+        radix *= static_cast<std::uint32_t>(unseen.held[i] + 1);
+    }
+    return unseen;
+}
+
+bool narrowKeys(const Unseen& unseen) {
+    return keysFitNarrow(kClasses, unseen.all + std::uint64_t{1});
+}
+
+enum class Mode { Expect, Exists };
+
+// Key: std::uint32_t for narrow keys, else std::uint64_t.
+template <typename Key>
 class Search {
   public:
-    enum class Mode { Expect, Exists };
-
     Search(const VisiblePosition& p, Mode mode, std::uint64_t maxNodes, Stop& stop)
-        : mode_(mode), maxNodes_(maxNodes), stop_(stop) {
+        : mode_(mode), maxNodes_(maxNodes), stop_(stop), unseen_(unseenOf(p)), memo_(maxNodes) {
         for (int c = 1; c <= kColumnCount; ++c) {
             const VisibleColumn& col = p.column(c);
             for (int r = 0; r < col.count; ++r) {
@@ -111,16 +75,6 @@ class Search {
                 value_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r) + 1] = v;
                 columnLeft_[static_cast<std::size_t>(classOf(v))] += 1;
             }
-        }
-        for (const CardId card : p.unseen()) {
-            unseen_.held[static_cast<std::size_t>(classOf(valueOfCard(card)))] += 1;
-        }
-        std::uint32_t radix = 1;
-        for (int v = 0; v < kClasses; ++v) {
-            const auto i = static_cast<std::size_t>(v);
-            unseen_.radix[i] = radix;
-            unseen_.all += radix * static_cast<std::uint32_t>(unseen_.held[i]);
-            radix *= static_cast<std::uint32_t>(unseen_.held[i] + 1);
         }
     }
 
@@ -137,11 +91,8 @@ class Search {
         if (failed_) {
             return 0.0;
         }
-        // Counts take 21 bits, the class 4, the unseen number 19 at most.
-        const std::uint64_t key = static_cast<std::uint64_t>(counts) |
-                                  static_cast<std::uint64_t>(on) << 21 |
-                                  static_cast<std::uint64_t>(number) << 25;
-        if (const double* known = memo_.find(key)) {
+        const Key key = keyOf(counts, on, number);
+        if (const std::optional<double> known = memo_.find(key)) {
             return *known;
         }
         if (++nodes_ > maxNodes_ || (nodes_ % 4096 == 0 && stop_.poll())) {
@@ -206,6 +157,14 @@ class Search {
     }
 
   private:
+    Key keyOf(Counts counts, int on, std::uint32_t number) const {
+        if constexpr (std::is_same_v<Key, std::uint32_t>) {
+            return narrowKey(counts, on, number, unseen_.all + 1);
+        } else {
+            return wideKey(counts, on, number);
+        }
+    }
+
     // A bound no order can beat: every column card but a joker needs a card
     // of a neighbouring value, or a joker, to lie on the foundation just
     // before it, and each card lies under one card at most. The candidates
@@ -250,41 +209,56 @@ class Search {
     Unseen unseen_;
     // Column cards left at the position being weighed, by class.
     std::array<int, kClasses> columnLeft_{};
-    Memo memo_;
+    ExactMemo<Key> memo_;
     std::uint64_t nodes_ = 0;
     bool failed_ = false;
 };
+
+// Runs run(search) on a search of p with the narrowest key that holds it.
+template <typename Run>
+auto withSearch(const VisiblePosition& p, Mode mode, std::uint64_t maxNodes, Stop& stop,
+                const Run& run) {
+    if (narrowKeys(unseenOf(p))) {
+        Search<std::uint32_t> search(p, mode, maxNodes, stop);
+        return run(search);
+    }
+    Search<std::uint64_t> search(p, mode, maxNodes, stop);
+    return run(search);
+}
 
 }  // namespace
 
 ExactOdds exactOdds(const VisiblePosition& position, const std::vector<Move>& moves,
                     std::uint64_t maxNodes, Stop& stop) {
-    Search search(position, Search::Mode::Expect, maxNodes, stop);
-    const Counts counts = countsOf(position);
-    const int stock = position.stockCount();
-    ExactOdds odds;
-    for (const Move& m : moves) {
-        if (m.kind == Move::Kind::Column) {
-            odds.chance.push_back(search.play(counts, m.column, search.allUnseen(), stock));
-        } else {
-            odds.chance.push_back(search.turn(counts, search.allUnseen(), stock));
+    return withSearch(position, Mode::Expect, maxNodes, stop, [&](auto& search) {
+        const Counts counts = countsOf(position);
+        const int stock = position.stockCount();
+        ExactOdds odds;
+        for (const Move& m : moves) {
+            if (m.kind == Move::Kind::Column) {
+                odds.chance.push_back(search.play(counts, m.column, search.allUnseen(), stock));
+            } else {
+                odds.chance.push_back(search.turn(counts, search.allUnseen(), stock));
+            }
         }
-    }
-    odds.nodes = search.nodes();
-    odds.answered = !search.failed();
-    return odds;
+        odds.nodes = search.nodes();
+        odds.answered = !search.failed();
+        return odds;
+    });
 }
 
 std::optional<bool> someOrderClears(const VisiblePosition& position, std::uint64_t maxNodes,
                                     Stop& stop) {
-    Search search(position, Search::Mode::Exists, maxNodes, stop);
-    const double found =
-        search.chance(countsOf(position), classOf(valueOfCard(position.foundation())),
-                      search.allUnseen(), position.stockCount());
-    if (search.failed()) {
-        return std::nullopt;
-    }
-    return found > 0.0;
+    return withSearch(
+        position, Mode::Exists, maxNodes, stop, [&](auto& search) -> std::optional<bool> {
+            const double found =
+                search.chance(countsOf(position), classOf(valueOfCard(position.foundation())),
+                              search.allUnseen(), position.stockCount());
+            if (search.failed()) {
+                return std::nullopt;
+            }
+            return found > 0.0;
+        });
 }
 
 }  // namespace game::fair_detail
