@@ -2,6 +2,7 @@
 // budget and nothing clever, playing the real game.
 //   fair_reference_bench --play FIRST COUNT [--orders K] [--keep N] [--jobs N]
 //                        [--player reference|fair] [--compare] [--check N] [--log FILE]
+//                        [--uniform-deal] [--tie best|first|none] [--salt N]
 // At each decision of a first hand with more than one legal move, K orders
 // of the unseen cards are drawn (uniform shuffles of what is not on the
 // table); each legal move is solved exactly on every order
@@ -14,8 +15,13 @@
 // --compare asks the fair hint too at each of the reference's decisions and
 // counts where they part; --check N solves every Nth search again with
 // plain_clear.h and counts disagreements. --log writes one line per
-// decision and one per hand.
+// decision and one per hand. --uniform-deal lays each seed's deck out
+// from a textbook shuffle instead of the game's, to see what the deal's
+// shuffle does to the figures. --tie first breaks ties by the stock of
+// the first clear a search finds instead of the most, --tie none not at
+// all; --salt N draws other orders.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -34,6 +40,7 @@
 #include "game/fair_hint.h"
 #include "game/game.h"
 #include "game/hand.h"
+#include "game/random.h"
 
 namespace {
 
@@ -61,15 +68,26 @@ struct Options {
     std::uint32_t count = 0;
     int orders = 16;
     int keep = 0;
+    // How moves tied on clears are told apart: by the most stock a clear
+    // keeps (best), by the stock of the first clear a search finds (first),
+    // or not at all (none: the first listed).
+    enum class Tie { Best, First, None } tie = Tie::Best;
+    // Mixed into the draw of the orders, for a second sample of the same
+    // player.
+    std::uint64_t salt = 0;
     unsigned jobs = 0;
     bool fair = false;
     bool compare = false;
+    // Deal with a textbook shuffle (every order of the deck equally likely)
+    // from the same generator, instead of the game's own.
+    bool uniformDeal = false;
     std::uint64_t checkEvery = 0;
     std::string log;
 };
 
 struct Counters {
     std::atomic<int> won{0};
+    std::atomic<int> clearable{0};  // knowing the stock's order
     std::atomic<int> done{0};
     std::atomic<long long> decisions{0};  // with more than one legal move
     std::atomic<long long> forced{0};
@@ -124,6 +142,32 @@ Table after(Table t, const Move& m) {
     return t;
 }
 
+// The deck in a textbook shuffle from the game's generator, laid out as the
+// game lays out its deal.
+void dealUniform(Table& t, std::uint32_t seed) {
+    std::array<CardId, game::kDeckSize> deck{};
+    for (int i = 0; i < 52; ++i) {
+        deck[static_cast<std::size_t>(i)] = i + 1;
+    }
+    for (int k = 0; k < 3; ++k) {
+        deck[static_cast<std::size_t>(52 + k)] = cards::kFirstJoker + k;
+    }
+    game::Random random(seed);
+    for (std::uint32_t i = game::kDeckSize; i > 1; --i) {
+        std::swap(deck[i - 1], deck[random.below(i)]);
+    }
+    for (int r = 1; r <= game::kRowCount; ++r) {
+        for (int c = 1; c <= game::kColumnCount; ++c) {
+            t.Columns[c].Cards[r] = deck[static_cast<std::size_t>(7 * (r - 1) + c - 1)];
+        }
+    }
+    for (int k = 1; k <= game::kStockSize; ++k) {
+        t.Stock[k] = deck[static_cast<std::size_t>(game::kColumnCards + k - 1)];
+    }
+    t.FoundationCard = deck[game::kDeckSize - 1];
+    t.History[1] = game::MoveRecord{t.FoundationCard, 0};
+}
+
 struct Score {
     int clears = 0;
     int slack = 0;
@@ -140,6 +184,9 @@ class Player {
     Move reference(const Table& t, const std::vector<Move>& legal,
                    const std::vector<CardId>& unseen, int step, std::string& line);
     int solve(const Table& t);
+    // The stock of the first clear the search finds keeping at least keep,
+    // or -1.
+    int firstClear(const Table& t, int keep);
 
     Shared& s_;
     std::uint32_t seed_;
@@ -172,9 +219,19 @@ int Player::solve(const Table& t) {
     return left;
 }
 
+int Player::firstClear(const Table& t, int keep) {
+    if (columnsEmpty(t)) {
+        return t.StockCount;
+    }
+    const game::ClearVerdict v = search_.clearsWith(t, keep);
+    ++s_.n.searches;
+    return v.kind == game::ClearVerdict::Kind::Clearable ? v.stockLeft : -1;
+}
+
 Move Player::reference(const Table& t, const std::vector<Move>& legal,
                        const std::vector<CardId>& unseen, int step, std::string& line) {
-    std::mt19937_64 rng(0x5EED0000ull * (seed_ + 1) + static_cast<std::uint64_t>(step));
+    std::mt19937_64 rng((0x5EED0000ull * (seed_ + 1) + static_cast<std::uint64_t>(step)) ^
+                        (0x9E3779B97F4A7C15ull * s_.o.salt));
     std::vector<Score> scores(legal.size());
     std::vector<CardId> order = unseen;
     for (int k = 0; k < s_.o.orders; ++k) {
@@ -185,10 +242,13 @@ Move Player::reference(const Table& t, const std::vector<Move>& legal,
             imagined.Stock[t.StockCount - static_cast<int>(j)] = order[j];
         }
         for (std::size_t m = 0; m < legal.size(); ++m) {
-            const int left = solve(after(imagined, legal[m]));
+            const Table next = after(imagined, legal[m]);
+            const int left = s_.o.tie == Options::Tie::First
+                                 ? firstClear(next, std::min(s_.o.keep, next.StockCount))
+                                 : solve(next);
             if (left >= 0 && left >= s_.o.keep) {
                 scores[m].clears += 1;
-                scores[m].slack += left;
+                scores[m].slack += s_.o.tie == Options::Tie::None ? 0 : left;
             }
         }
     }
@@ -215,12 +275,17 @@ bool Player::play() {
         return false;
     }
     g.startFirstDeal(seed_);
-    const Table dealt = game::firstHandOf(seed_);
-    for (int k = 1; k <= game::kStockSize; ++k) {
-        if (g.table().Stock[k] != dealt.Stock[k]) {
-            s_.fault(seed_, 0, "the game dealt another hand than firstHandOf");
+    if (s_.o.uniformDeal) {
+        dealUniform(g.arrange(), seed_);
+    } else {
+        const Table dealt = game::firstHandOf(seed_);
+        for (int k = 1; k <= game::kStockSize; ++k) {
+            if (g.table().Stock[k] != dealt.Stock[k]) {
+                s_.fault(seed_, 0, "the game dealt another hand than firstHandOf");
+            }
         }
     }
+    s_.n.clearable += solve(g.table()) >= 0 ? 1 : 0;
     // Cards no longer in a column or the stock, by identity.
     std::vector<bool> gone(cards::kLastJoker + 1, false);
     gone[static_cast<std::size_t>(g.table().FoundationCard)] = true;
@@ -370,8 +435,13 @@ int run(const Options& o) {
     std::printf("first hands %u..%u cleared by the %s: %d of %u, %.1f%% (95%% %.1f-%.1f)\n",
                 o.first, o.first + o.count - 1, o.fair ? "fair hint" : "reference player",
                 n.won.load(), o.count, 100.0 * n.won / o.count, low, high);
+    std::printf("%s deals; clearable knowing the stock's order: %d\n",
+                o.uniformDeal ? "textbook-shuffle" : "the game's", n.clearable.load());
     if (!o.fair) {
-        std::printf("orders %d, keep %d\n", o.orders, o.keep);
+        constexpr const char* kTies[] = {"the most stock kept", "the first clear's stock",
+                                         "the first listed"};
+        std::printf("orders %d, keep %d, ties on clears by %s, salt %llu\n", o.orders, o.keep,
+                    kTies[static_cast<int>(o.tie)], static_cast<unsigned long long>(o.salt));
     }
     std::printf("decisions %lld (forced moves %lld), searches %lld; faults %lld; %.0f s\n",
                 n.decisions.load(), n.forced.load(), n.searches.load(), n.faults.load(), seconds);
@@ -409,6 +479,16 @@ int main(int argc, char** argv) {
             o.jobs = static_cast<unsigned>(number());
         } else if (a == "--check") {
             o.checkEvery = number();
+        } else if (a == "--tie" && i + 1 < argc) {
+            const std::string_view t = argv[++i];
+            o.tie = t == "first"  ? Options::Tie::First
+                    : t == "none" ? Options::Tie::None
+                                  : Options::Tie::Best;
+            badPlayer = badPlayer || (t != "first" && t != "none" && t != "best");
+        } else if (a == "--salt") {
+            o.salt = number();
+        } else if (a == "--uniform-deal") {
+            o.uniformDeal = true;
         } else if (a == "--compare") {
             o.compare = true;
         } else if (a == "--player" && i + 1 < argc) {
@@ -426,7 +506,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: fair_reference_bench --play FIRST COUNT [--orders K] [--keep N] "
                      "[--jobs N]\n"
-                     "       [--player reference|fair] [--compare] [--check N] [--log FILE]\n");
+                     "       [--player reference|fair] [--compare] [--check N] [--log FILE]\n"
+                     "       [--uniform-deal] [--tie best|first|none] [--salt N]\n");
         return 2;
     }
     return run(o);
