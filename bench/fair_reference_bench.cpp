@@ -149,8 +149,8 @@ void dealUniform(Table& t, std::uint32_t seed) {
     for (int i = 0; i < 52; ++i) {
         deck[static_cast<std::size_t>(i)] = i + 1;
     }
-    for (int k = 0; k < 3; ++k) {
-        deck[static_cast<std::size_t>(52 + k)] = cards::kFirstJoker + k;
+    for (std::size_t k = 0; k < 3; ++k) {
+        deck[52 + k] = cards::kFirstJoker + static_cast<CardId>(k);
     }
     game::Random random(seed);
     for (std::uint32_t i = game::kDeckSize; i > 1; --i) {
