@@ -65,7 +65,8 @@ void bySampling(const VisiblePosition& p, const std::vector<Move>& legal,
     const fair_detail::Sampled sampled =
         fair_detail::sampleMoves(p, legal,
                                  {effort.samples, effort.fewest, effort.maxNodes, effort.moveNodes,
-                                  effort.lead, effort.keep, effort.tieNodes, effort.raiseNodes},
+                                  effort.lead, effort.keep, effort.tieNodes, effort.raiseNodes,
+                                  effort.bestStock},
                                  limits.executor, stop);
     std::size_t best = 0;
     for (std::size_t m = 1; m < legal.size(); ++m) {

@@ -69,6 +69,9 @@ struct FairHintEffort {
     // breaks their tie) may take, all steps and one step up.
     std::uint64_t tieNodes = 150'000;
     std::uint64_t raiseNodes = 20'000;
+    // Every move on every order asks for the most stock a clear keeps, a
+    // tie's measure, instead of a first clear raised within tieNodes.
+    bool bestStock = false;
     int exactStock = 8;                  // exact play from this stock down
     std::uint64_t exactNodes = 300'000;  // positions it may weigh
     // Positions weighed to prove that no order clears, when none imagined did.

@@ -74,8 +74,18 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                              result.stockLeft[m] = next.StockCount;
                              continue;
                          }
-                         const Clear clear = clearer.firstClear(
-                             next, std::min(budget.keep, next.StockCount), budget.moveNodes, stop);
+                         const int keep = std::min(budget.keep, next.StockCount);
+                         if (budget.bestStock) {
+                             const Clear best = clearer.bestClear(next, budget.moveNodes, stop);
+                             used += best.nodes;
+                             // A cut-short search still proved its clear.
+                             if (best.kind != Clear::Kind::Fails && best.stockLeft >= keep) {
+                                 result.stockLeft[m] = best.stockLeft;
+                             }
+                             continue;
+                         }
+                         const Clear clear =
+                             clearer.firstClear(next, keep, budget.moveNodes, stop);
                          used += clear.nodes;
                          if (clear.kind == Clear::Kind::Clears) {
                              result.stockLeft[m] = clear.stockLeft;
@@ -128,7 +138,7 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
     std::vector<OrderResult> second(static_cast<std::size_t>(looked));
     int raised = 0;
     for (std::uint64_t tieSpent = 0;
-         tied.size() >= 2 && raised < looked && tieSpent < budget.tieNodes && !stop.stopped();) {
+         !budget.bestStock && tied.size() >= 2 && raised < looked && tieSpent < budget.tieNodes && !stop.stopped();) {
         const int count = std::min(kBatch, looked - raised);
         runBatch(raised, count, pool, stop, second, clearers,
                  [&](int i, Clearer& clearer, OrderResult& result) {
