@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/decision_search.h"
 #include "game/hand.h"
-#include "game/solver.h"
 
 namespace game {
 
@@ -14,6 +14,9 @@ namespace {
 // Seeds per item of the pool: enough that taking an item costs nothing
 // beside solving it, few enough that the last items end together.
 constexpr std::uint64_t kChunk = 64;
+// A first hand's search learns a few ten thousand positions: a memory of
+// 2^16 keeps them, and one per thread stays out of the others' cache.
+constexpr int kSearchBits = 16;
 
 void add(Census& into, const Census& part) {
     into.hands += part.hands;
@@ -39,23 +42,23 @@ Census takeCensus(std::uint32_t first, std::uint32_t last, platform::Executor& p
     pool.forEach(chunks, [&](int item, unsigned slot) {
         Census& tally = bySlot[slot];
         if (!searches[slot]) {
-            searches[slot] = std::make_unique<DecisionSearch>();
+            searches[slot] = std::make_unique<DecisionSearch>(kSearchBits);
         }
         const std::uint64_t from = first + kChunk * static_cast<std::uint64_t>(item);
         const std::uint64_t to = std::min<std::uint64_t>(from + kChunk - 1, last);
         for (std::uint64_t seed = from; seed <= to; ++seed) {
-            const Solution s =
-                solve(*searches[slot], firstHandOf(static_cast<std::uint32_t>(seed)));
+            const ClearVerdict v =
+                searches[slot]->bestClear(firstHandOf(static_cast<std::uint32_t>(seed)));
             ++tally.hands;
-            switch (s.verdict) {
-                case Solution::Verdict::Clearable:
+            switch (v.kind) {
+                case ClearVerdict::Kind::Clearable:
                     ++tally.clearable;
-                    ++tally.byStockLeft[static_cast<std::size_t>(s.stockLeft)];
+                    ++tally.byStockLeft[static_cast<std::size_t>(v.stockLeft)];
                     break;
-                case Solution::Verdict::Blocked:
+                case ClearVerdict::Kind::NotClearable:
                     ++tally.blocked;
                     break;
-                case Solution::Verdict::Unknown:
+                case ClearVerdict::Kind::Unknown:
                     ++tally.unknown;
                     break;
             }

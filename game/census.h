@@ -1,7 +1,8 @@
 #pragma once
 
 // How many first hands of a range of seeds can be cleared, and with how
-// many stock cards left at best: every hand solved, spread over a pool.
+// many stock cards left at best: every hand asked of the decision search,
+// spread over a pool.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,7 @@ struct Census {
     std::uint64_t hands = 0;
     std::uint64_t clearable = 0;
     std::uint64_t blocked = 0;  // no line clears
-    std::uint64_t unknown = 0;  // the solver's limits ran out first
+    std::uint64_t unknown = 0;  // the search gave no answer (it has no limits here: none)
     // Clearable hands by the most stock cards a clear keeps.
     std::array<std::uint64_t, kStockSize + 1> byStockLeft{};
 };

@@ -85,6 +85,28 @@ unsigned reachedOf(const std::int8_t* st) {
 #endif
 }
 
+// Whether no byte of the n at st is above most.
+bool noneAbove(const std::int8_t* st, std::size_t n, int most) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i bar = _mm_set1_epi8(static_cast<char>(most));
+    __m128i any = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        any = _mm_or_si128(
+            any, _mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(st + i)), bar));
+    }
+    if (_mm_movemask_epi8(any) != 0) {
+        return false;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (st[i] > most) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 StateBudget::StateBudget(std::uint64_t maxStates,
@@ -204,11 +226,31 @@ bool BestStockSweep::run(const Hand& hand, std::int32_t floor, StateBudget& budg
     std::int32_t points = 0;
     // Downwards through the numbers meets every parent before its children.
     std::size_t index = startIndex_;
+    // Below this a record is not followed (nothing beats the floor from
+    // it): the walk passes whole groups of such records at once.
+    const int passed = anyLine_ ? kNone : floor - kClearBase;
     for (;;) {
         const std::int8_t* st = &stock_[index * kSources];
-        const int most = mostOf(st);
-        // Lines that keep no more stock than the floor cannot beat it.
-        if (most != kNone && kClearBase + most > best_) {
+        // At the start's counts of columns 1 and 2, the records below with
+        // the same counts of the others lie from low to here.
+        std::size_t low = index;
+        if (count[1] == start[1] && count[2] == start[2]) {
+            low -=
+                static_cast<std::size_t>(start[1]) + place_[2] * static_cast<std::size_t>(start[2]);
+        }
+        if (low != index &&
+            noneAbove(&stock_[low * kSources], (index - low + 1) * kSources, passed)) {
+            // None is followed: on to where columns 1 and 2 are played out.
+            points += hand.abovePoints[1][static_cast<std::size_t>(start[1])] +
+                      hand.abovePoints[2][static_cast<std::size_t>(start[2])];
+            count[1] = 0;
+            count[2] = 0;
+            sync(1);
+            sync(2);
+            index = low;
+        } else if (const int most = mostOf(st);
+                   // Lines that keep no more stock than the floor cannot beat it.
+                   most != kNone && kClearBase + most > best_) {
             if (!budget.take(states)) {
                 return false;
             }

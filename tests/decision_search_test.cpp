@@ -7,8 +7,10 @@
 #include <atomic>
 #include <random>
 
+#include "game/decision_search_sweep.h"
 #include "game/hand.h"
 #include "game/solver.h"
+#include "game/solver_hand.h"
 #include "tests/support/random_play.h"
 #include "tests/support/small_position.h"
 
@@ -173,6 +175,45 @@ INSTANTIATE_TEST_SUITE_P(
         // No wrap from king to ace.
         HandBuilt{"KingsDoNotReachAces", tableOf({{clubs(1)}}, {}, clubs(13)), -1}),
     [](const testing::TestParamInfo<HandBuilt>& p) { return std::string(p.param.name); });
+
+// The forward pass follows only what beats its floor, and passes whole
+// groups of count vectors that cannot: from any floor below the best it
+// still finds the best, from the best or above it finds nothing. The best
+// is the depth-first search's, which shares nothing with the pass.
+TEST(DecisionSearchTest, TheForwardPassFindsTheBestFromAnyFloorBelowIt) {
+    game::DecisionSearch search;
+    game::BestStockSweep sweep;
+    std::vector<Table> tables;
+    for (std::uint32_t seed = 0; seed < 6; ++seed) {
+        tables.push_back(game::firstHandOf(seed));
+    }
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        tables.push_back(testing_support::midGamePosition(7000 + i, i));
+    }
+    int checked = 0;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Table& t = tables[i];
+        int best = -1;
+        while (search.clearsWith(t, best + 1).kind == Kind::Clearable) {
+            ++best;
+        }
+        if (best < 0) {
+            continue;
+        }
+        ++checked;
+        const game::solver_detail::Hand hand = game::solver_detail::flatten(t);
+        for (int floor = std::max(best - 3, 0); floor <= best + 1; ++floor) {
+            SCOPED_TRACE(floor);
+            game::StateBudget budget(~std::uint64_t{0}, nullptr, 4096);
+            std::uint64_t states = 0;
+            ASSERT_TRUE(sweep.run(hand, game::solver_detail::kClearBase + floor, budget, states));
+            EXPECT_EQ(sweep.found(), floor < best);
+            EXPECT_EQ(sweep.best(), game::solver_detail::kClearBase + std::max(floor, best));
+        }
+    }
+    EXPECT_GE(checked, 20);
+}
 
 // The memory tells hands apart by a stamp that wraps after 65,535 hands:
 // then it must start clean, not take an old hand's entries for the new one's.
