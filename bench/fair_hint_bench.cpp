@@ -320,11 +320,13 @@ int playHands(const Options& o) {
     const game::FairHintEffort& e = o.effort;
     std::printf(
         "effort: samples %d (fewest %d), max nodes %llu, per move %llu, lead %d, tie nodes %llu, "
-        "raise nodes %llu, best stock %d, keep %d, exact from stock %d within %llu; %lld hints in %.0f s\n",
+        "raise nodes %llu, best stock %d, keep %d, exact from stock %d within %llu; %lld hints in "
+        "%.0f s\n",
         e.samples, e.fewest, static_cast<unsigned long long>(e.maxNodes),
         static_cast<unsigned long long>(e.moveNodes), e.lead,
-        static_cast<unsigned long long>(e.tieNodes), static_cast<unsigned long long>(e.raiseNodes), int(e.bestStock), e.keep,
-        e.exactStock, static_cast<unsigned long long>(e.exactNodes), decisions.load(), seconds);
+        static_cast<unsigned long long>(e.tieNodes), static_cast<unsigned long long>(e.raiseNodes),
+        int(e.bestStock), e.keep, e.exactStock, static_cast<unsigned long long>(e.exactNodes),
+        decisions.load(), seconds);
     return 0;
 }
 
@@ -397,7 +399,8 @@ int main(int argc, char** argv) {
             "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
             "[--threads N] [--jobs N]\n"
             "       [--record FILE] [--others] [--samples N] [--fewest N] [--max-nodes N]\n"
-            "       [--move-nodes N] [--lead N] [--tie-nodes N] [--raise-nodes N] [--best-stock 0/1]\n"
+            "       [--move-nodes N] [--lead N] [--tie-nodes N] [--raise-nodes N] [--best-stock "
+            "0/1]\n"
             "       [--exact-stock N] [--exact-nodes N]\n");
         return 2;
     }

@@ -69,8 +69,9 @@ struct FairHintEffort {
     // breaks their tie) may take, all steps and one step up.
     std::uint64_t tieNodes = 150'000;
     std::uint64_t raiseNodes = 20'000;
-    // Every move on every order asks for the most stock a clear keeps, a
-    // tie's measure, instead of a first clear raised within tieNodes.
+    // The tie asks of each tied move and order the most stock any clear
+    // keeps (raiseNodes each), summed over the orders asked, instead of
+    // raising the first clear a step at a time.
     bool bestStock = false;
     int exactStock = 8;                  // exact play from this stock down
     std::uint64_t exactNodes = 300'000;  // positions it may weigh

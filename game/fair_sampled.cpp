@@ -74,18 +74,8 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                              result.stockLeft[m] = next.StockCount;
                              continue;
                          }
-                         const int keep = std::min(budget.keep, next.StockCount);
-                         if (budget.bestStock) {
-                             const Clear best = clearer.bestClear(next, budget.moveNodes, stop);
-                             used += best.nodes;
-                             // A cut-short search still proved its clear.
-                             if (best.kind != Clear::Kind::Fails && best.stockLeft >= keep) {
-                                 result.stockLeft[m] = best.stockLeft;
-                             }
-                             continue;
-                         }
-                         const Clear clear =
-                             clearer.firstClear(next, keep, budget.moveNodes, stop);
+                         const Clear clear = clearer.firstClear(
+                             next, std::min(budget.keep, next.StockCount), budget.moveNodes, stop);
                          used += clear.nodes;
                          if (clear.kind == Clear::Kind::Clears) {
                              result.stockLeft[m] = clear.stockLeft;
@@ -138,7 +128,7 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
     std::vector<OrderResult> second(static_cast<std::size_t>(looked));
     int raised = 0;
     for (std::uint64_t tieSpent = 0;
-         !budget.bestStock && tied.size() >= 2 && raised < looked && tieSpent < budget.tieNodes && !stop.stopped();) {
+         tied.size() >= 2 && raised < looked && tieSpent < budget.tieNodes && !stop.stopped();) {
         const int count = std::min(kBatch, looked - raised);
         runBatch(raised, count, pool, stop, second, clearers,
                  [&](int i, Clearer& clearer, OrderResult& result) {
@@ -149,6 +139,12 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                      for (const std::size_t m : tied) {
                          const Table next = after(table, moves[m]);
                          if (seen.stockLeft[m] < 0 || next.CardsLeft == 0) {
+                             continue;
+                         }
+                         if (budget.bestStock) {
+                             const Clear best = clearer.bestClear(next, budget.raiseNodes, stop);
+                             used += best.nodes;
+                             result.stockLeft[m] = std::max(best.stockLeft, seen.stockLeft[m]);
                              continue;
                          }
                          // The first clear again, which the raise builds on.
@@ -174,7 +170,11 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
     if (stop.stopped()) {
         return sampled;
     }
-    for (int i = 0; i < looked; ++i) {
+    // The best stock of some orders beside the first clear's of others would
+    // favour whichever move the best was asked of: ties are told apart on
+    // the orders asked alone.
+    const int counted = budget.bestStock && raised > 0 ? raised : looked;
+    for (int i = 0; i < counted; ++i) {
         const OrderResult& r =
             i < raised ? second[static_cast<std::size_t>(i)] : first[static_cast<std::size_t>(i)];
         for (std::size_t m = 0; m < moves.size(); ++m) {

@@ -43,9 +43,9 @@ struct SampleBudget {
     int keep = 0;                  // stock a clear must keep to count
     std::uint64_t tieNodes = 0;    // for the stock kept by moves tied on clears
     std::uint64_t raiseNodes = 0;  // per step up in the stock kept
-    // Each move on each order asks for the most stock any clear keeps
-    // (within moveNodes; past it, the most proved by then), so ties need no
-    // second pass.
+    // Ties ask for the most stock any clear keeps, within raiseNodes a move
+    // and order (past it, the most proved by then), instead of raising the
+    // first clear step by step; the stock is summed over the orders asked.
     bool bestStock = false;
 };
 
@@ -53,8 +53,7 @@ struct SampleBudget {
 // budget.maxNodes. A move that falls budget.lead clears behind the best is
 // asked no more, and once budget.fewest orders are looked at, sampling ends
 // when one move is left. The stock kept is the first clear's, raised for the
-// moves tied on the most clears while tieNodes lasts, or the most any clear
-// keeps with bestStock. What the answer rests
+// moves tied on the most clears while tieNodes lasts. What the answer rests
 // on is counted in nodes, never in time, and decided between batches only,
 // so it is the same on any pool.
 Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& moves,
