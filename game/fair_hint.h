@@ -51,7 +51,9 @@ struct FairHint {
 // first hand's hint takes a few tens of milliseconds, a tenth of a second
 // at worst but for a few. The calibration table was learnt with them; other
 // efforts play differently, and bench/fair_calibration.md says how to learn
-// it again.
+// it again. Keep 0 with bestStock and no practical caps plays stronger
+// (bench/fair_hint.md) but costs several times this time on a first hand;
+// capped to fit it, it plays weaker than these.
 struct FairHintEffort {
     int samples = 48;  // orders imagined at most
     int fewest = 16;   // orders imagined before one move may be left alone
