@@ -320,11 +320,13 @@ int playHands(const Options& o) {
     const game::FairHintEffort& e = o.effort;
     std::printf(
         "effort: samples %d (fewest %d), max nodes %llu, per move %llu, lead %d, tie nodes %llu, "
-        "raise nodes %llu, exact from stock %d within %llu; %lld hints in %.0f s\n",
+        "raise nodes %llu, best stock %d, keep %d, exact from stock %d within %llu; %lld hints in "
+        "%.0f s\n",
         e.samples, e.fewest, static_cast<unsigned long long>(e.maxNodes),
         static_cast<unsigned long long>(e.moveNodes), e.lead,
         static_cast<unsigned long long>(e.tieNodes), static_cast<unsigned long long>(e.raiseNodes),
-        e.exactStock, static_cast<unsigned long long>(e.exactNodes), decisions.load(), seconds);
+        int(e.bestStock), e.keep, e.exactStock, static_cast<unsigned long long>(e.exactNodes),
+        decisions.load(), seconds);
     return 0;
 }
 
@@ -335,8 +337,20 @@ int main(int argc, char** argv) {
     int mode = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
+        // A count written 1e9 or 1000000000 alike; anything else, say 1e9
+        // read as 1 by a plain parse, ends the run rather than run another
+        // effort than the one asked for.
         const auto number = [&] {
-            return i + 1 < argc ? std::strtoull(argv[++i], nullptr, 10) : 0ull;
+            const char* text = i + 1 < argc ? argv[++i] : "";
+            char* end = nullptr;
+            const double value = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !(value >= 0) || value >= 1.8e19 ||
+                value != std::floor(value)) {
+                std::fprintf(stderr, "fair_hint_bench: %s wants a whole number, not '%s'\n",
+                             std::string(a).c_str(), text);
+                std::exit(2);
+            }
+            return static_cast<unsigned long long>(value);
         };
         if ((a == "--time" || a == "--play" || a == "--exact") && i + 2 < argc) {
             mode = a == "--time" ? 1 : a == "--play" ? 2 : 3;
@@ -360,6 +374,8 @@ int main(int argc, char** argv) {
             o.effort.moveNodes = number();
         } else if (a == "--keep") {
             o.effort.keep = static_cast<int>(number());
+        } else if (a == "--best-stock") {
+            o.effort.bestStock = number() != 0;
         } else if (a == "--lead") {
             o.effort.lead = static_cast<int>(number());
         } else if (a == "--max-nodes") {
@@ -383,7 +399,8 @@ int main(int argc, char** argv) {
             "usage: fair_hint_bench --time|--play|--exact FIRST COUNT [--at-stock S] "
             "[--threads N] [--jobs N]\n"
             "       [--record FILE] [--others] [--samples N] [--fewest N] [--max-nodes N]\n"
-            "       [--move-nodes N] [--lead N] [--tie-nodes N] [--raise-nodes N]\n"
+            "       [--move-nodes N] [--lead N] [--tie-nodes N] [--raise-nodes N] [--best-stock "
+            "0/1]\n"
             "       [--exact-stock N] [--exact-nodes N]\n");
         return 2;
     }

@@ -39,6 +39,22 @@ Clear Clearer::firstClear(const Table& table, int atLeast, std::uint64_t maxNode
     return clear;
 }
 
+Clear Clearer::bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop) {
+    if (!search_) {
+        search_ = std::make_unique<DecisionSearch>(kTableBits);
+    }
+    const ClearVerdict v = search_->bestClear(table, limitsOf(maxNodes, stop));
+    Clear clear;
+    clear.nodes = v.nodes;
+    clear.stockLeft = v.stockLeft;
+    if (v.kind == ClearVerdict::Kind::Clearable) {
+        clear.kind = Clear::Kind::Clears;
+    } else if (v.kind == ClearVerdict::Kind::NotClearable) {
+        clear.kind = Clear::Kind::Fails;
+    }
+    return clear;
+}
+
 Clear Clearer::raise(const Table& table, int kept, std::uint64_t stepNodes, Stop& stop) {
     if (!search_) {
         search_ = std::make_unique<DecisionSearch>(kTableBits);

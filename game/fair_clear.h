@@ -36,6 +36,10 @@ class Clearer {
     // once the search passes maxNodes or stop says so.
     Clear firstClear(const Table& table, int atLeast, std::uint64_t maxNodes, Stop& stop);
 
+    // The most stock any clear keeps. Past maxNodes: Unknown, with the most
+    // proved so far as stockLeft when a clear was found, else Unknown alone.
+    Clear bestClear(const Table& table, std::uint64_t maxNodes, Stop& stop);
+
     // A clear keeping more than kept, one step at a time, each within
     // stepNodes: the most found before a step failed or ran out.
     Clear raise(const Table& table, int kept, std::uint64_t stepNodes, Stop& stop);

@@ -62,11 +62,11 @@ bool exactly(const VisiblePosition& p, const std::vector<Move>& legal, const Fai
 void bySampling(const VisiblePosition& p, const std::vector<Move>& legal,
                 const FairHintLimits& limits, Stop& stop, FairHint& hint) {
     const FairHintEffort& effort = limits.effort;
-    const fair_detail::Sampled sampled =
-        fair_detail::sampleMoves(p, legal,
-                                 {effort.samples, effort.fewest, effort.maxNodes, effort.moveNodes,
-                                  effort.lead, effort.keep, effort.tieNodes, effort.raiseNodes},
-                                 limits.executor, stop);
+    const fair_detail::Sampled sampled = fair_detail::sampleMoves(
+        p, legal,
+        {effort.samples, effort.fewest, effort.maxNodes, effort.moveNodes, effort.lead, effort.keep,
+         effort.tieNodes, effort.raiseNodes, effort.bestStock},
+        limits.executor, stop);
     std::size_t best = 0;
     for (std::size_t m = 1; m < legal.size(); ++m) {
         best = sampled.moves[best] < sampled.moves[m] ? m : best;

@@ -51,7 +51,9 @@ struct FairHint {
 // first hand's hint takes a few tens of milliseconds, a tenth of a second
 // at worst but for a few. The calibration table was learnt with them; other
 // efforts play differently, and bench/fair_calibration.md says how to learn
-// it again.
+// it again. Keep 0 with no practical caps plays stronger still
+// (bench/fair_hint.md) but costs several times this time on a first hand;
+// capped to fit it, it plays weaker than these.
 struct FairHintEffort {
     int samples = 48;  // orders imagined at most
     int fewest = 16;   // orders imagined before one move may be left alone
@@ -67,8 +69,12 @@ struct FairHintEffort {
     int keep = 2;
     // Search for the stock kept by the moves that clear the most orders (it
     // breaks their tie) may take, all steps and one step up.
-    std::uint64_t tieNodes = 150'000;
-    std::uint64_t raiseNodes = 20'000;
+    std::uint64_t tieNodes = 1'000'000;
+    std::uint64_t raiseNodes = 100'000;
+    // The tie asks of each tied move and order the most stock any clear
+    // keeps (raiseNodes each), summed over the orders asked, instead of
+    // raising the first clear a step at a time.
+    bool bestStock = true;
     int exactStock = 8;                  // exact play from this stock down
     std::uint64_t exactNodes = 300'000;  // positions it may weigh
     // Positions weighed to prove that no order clears, when none imagined did.

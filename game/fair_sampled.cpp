@@ -141,6 +141,12 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
                          if (seen.stockLeft[m] < 0 || next.CardsLeft == 0) {
                              continue;
                          }
+                         if (budget.bestStock) {
+                             const Clear best = clearer.bestClear(next, budget.raiseNodes, stop);
+                             used += best.nodes;
+                             result.stockLeft[m] = std::max(best.stockLeft, seen.stockLeft[m]);
+                             continue;
+                         }
                          // The first clear again, which the raise builds on.
                          const Clear again = clearer.firstClear(next, 0, budget.moveNodes, stop);
                          used += again.nodes;
@@ -164,7 +170,11 @@ Sampled sampleMoves(const VisiblePosition& position, const std::vector<Move>& mo
     if (stop.stopped()) {
         return sampled;
     }
-    for (int i = 0; i < looked; ++i) {
+    // The best stock of some orders beside the first clear's of others would
+    // favour whichever move the best was asked of: ties are told apart on
+    // the orders asked alone.
+    const int counted = budget.bestStock && raised > 0 ? raised : looked;
+    for (int i = 0; i < counted; ++i) {
         const OrderResult& r =
             i < raised ? second[static_cast<std::size_t>(i)] : first[static_cast<std::size_t>(i)];
         for (std::size_t m = 0; m < moves.size(); ++m) {

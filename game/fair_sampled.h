@@ -43,6 +43,10 @@ struct SampleBudget {
     int keep = 0;                  // stock a clear must keep to count
     std::uint64_t tieNodes = 0;    // for the stock kept by moves tied on clears
     std::uint64_t raiseNodes = 0;  // per step up in the stock kept
+    // Ties ask for the most stock any clear keeps, within raiseNodes a move
+    // and order (past it, the most proved by then), instead of raising the
+    // first clear step by step; the stock is summed over the orders asked.
+    bool bestStock = false;
 };
 
 // Orders 0, 1, ... in batches, while the work of the batches before is under

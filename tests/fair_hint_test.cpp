@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "game/decision_search.h"
 #include "game/fair_calibration.h"
 #include "game/fair_hint.h"
 #include "game/fair_sampled.h"
@@ -404,6 +405,55 @@ TEST(FairHintTest, MovesLeftFarBehindAreAskedNoMore) {
         EXPECT_EQ(s.orders, r.orders) << r.what;
         EXPECT_EQ(s.judged, r.judged) << r.what;
     }
+}
+
+TEST(FairHintTest, TiesByBestStockSumTheMostEachClearKeeps) {
+    // With budgets that never bind, the tally is that of asking every move
+    // on every order for its best clear: clears for all, stock for the tied.
+    const std::function<bool()> never;
+    int withTies = 0;
+    for (const std::uint32_t seed : {3u, 11u}) {
+        const game::VisiblePosition p = game::visibleOf(game::firstHandOf(seed));
+        const std::vector<Move> moves = game::fair_detail::legalMoves(p);
+        const game::fair_detail::SampleBudget budget{12,  12, 1'000'000'000'000, 1'000'000'000,
+                                                     100, 0,  1'000'000'000'000, 1'000'000'000,
+                                                     true};
+        game::fair_detail::Stop stop(never);
+        const game::fair_detail::Sampled s =
+            game::fair_detail::sampleMoves(p, moves, budget, poolOf(2), stop);
+        std::vector<game::fair_detail::MoveTally> plain(moves.size());
+        game::DecisionSearch search;
+        for (int i = 0; i < 12; ++i) {
+            const Table table = game::fair_detail::tableOf(p, game::fair_detail::orderOf(p, i));
+            for (std::size_t m = 0; m < moves.size(); ++m) {
+                const Table next = game::fair_detail::after(table, moves[m]);
+                const game::ClearVerdict v = search.bestClear(next);
+                const int left = next.CardsLeft == 0                             ? next.StockCount
+                                 : v.kind == game::ClearVerdict::Kind::Clearable ? v.stockLeft
+                                                                                 : -1;
+                plain[m].clears += left >= 0 ? 1 : 0;
+                plain[m].slack += std::max(left, 0);
+            }
+        }
+        int top = 0;
+        for (const auto& t : plain) {
+            top = std::max(top, t.clears);
+        }
+        int tied = 0;
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            EXPECT_EQ(s.moves[m].clears, plain[m].clears) << seed << " move " << m;
+            if (plain[m].clears == top) {
+                ++tied;
+            }
+        }
+        withTies += tied >= 2 && top > 0 ? 1 : 0;
+        for (std::size_t m = 0; m < moves.size() && tied >= 2 && top > 0; ++m) {
+            if (plain[m].clears == top) {
+                EXPECT_EQ(s.moves[m].slack, plain[m].slack) << seed << " move " << m;
+            }
+        }
+    }
+    EXPECT_GT(withTies, 0);  // else the stock went untested
 }
 
 TEST(FairHintTest, ASearchCutShortNeverProvesAHandLost) {
