@@ -11,8 +11,8 @@ namespace platform {
 
 // The program's one pool of worker threads, made once in main() and handed
 // to whatever works in the background (the hint, the hand review, the
-// census, the card art, a save's wait for the lock). Threads started per call would each leave an allocator arena
-// behind, so memory would creep over a long session; a pool keeps them.
+// census, the card art, a save's wait for the lock). Threads started per call would each leave an
+// allocator arena behind, so memory would creep over a long session; a pool keeps them.
 //
 // Tasks must not throw. Any thread may post and call forEach, a task too.
 class Executor {
