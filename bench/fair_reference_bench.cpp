@@ -116,9 +116,13 @@ struct Shared {
 };
 
 std::string nameOf(const Move& m) {
-    return m.kind == Move::Kind::Column  ? "c" + std::to_string(m.column)
-           : m.kind == Move::Kind::Stock ? std::string("s")
-                                         : std::string("-");
+    // Appended rather than "c" + to_string(...), which GCC 12 at -O3 takes
+    // for an overlapping copy (-Wrestrict).
+    std::string name = m.kind == Move::Kind::Column ? "c" : m.kind == Move::Kind::Stock ? "s" : "-";
+    if (m.kind == Move::Kind::Column) {
+        name += std::to_string(m.column);
+    }
+    return name;
 }
 
 bool columnsEmpty(const Table& t) {
@@ -259,8 +263,12 @@ Move Player::reference(const Table& t, const std::vector<Move>& legal,
         if (a.clears > b.clears || (a.clears == b.clears && a.slack > b.slack)) {
             best = m;
         }
-        line +=
-            " " + nameOf(legal[m]) + ":" + std::to_string(a.clears) + "/" + std::to_string(a.slack);
+        line += ' ';
+        line += nameOf(legal[m]);
+        line += ':';
+        line += std::to_string(a.clears);
+        line += '/';
+        line += std::to_string(a.slack);
     }
     return legal[best];
 }
@@ -350,7 +358,8 @@ bool Player::play() {
                     const Move other = game::fairHint(seen).best;
                     ++s_.n.compared;
                     s_.n.parted += other == m ? 0 : 1;
-                    line += " fair:" + nameOf(other);
+                    line += " fair:";
+                    line += nameOf(other);
                 }
             }
         }
