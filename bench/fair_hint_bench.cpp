@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_jobs.h"
 #include "game/fair_exact.h"
 #include "game/fair_hint.h"
 #include "game/fair_work.h"
@@ -143,15 +144,6 @@ struct Decision {
     int slack = 0;
     double chance = 0;
 };
-
-// The 95% Wilson interval of k successes in n, in percent.
-std::pair<double, double> wilson(double k, double n) {
-    const double z = 1.96;
-    const double p = k / n;
-    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-    return {100 * (centre - half), 100 * (centre + half)};
-}
 
 double cpuSeconds() {
     timespec ts{};
@@ -294,15 +286,8 @@ int playHands(const Options& o) {
             }
         }
     };
-    const unsigned jobs = o.jobs != 0 ? o.jobs : std::thread::hardware_concurrency();
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> pool;
-    for (unsigned k = 0; k < jobs; ++k) {
-        pool.emplace_back(work);
-    }
-    for (std::thread& th : pool) {
-        th.join();
-    }
+    bench::runJobs(o.jobs, work);
     if (record != nullptr && std::fclose(record) != 0) {
         std::fprintf(stderr, "fair_hint_bench: cannot write %s\n", o.record.c_str());
         return 2;
@@ -310,7 +295,7 @@ int playHands(const Options& o) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double n = o.count;
-    const auto [low, high] = wilson(fair, n);
+    const auto [low, high] = bench::wilson(fair, n);
     std::printf("first hands %u..%u cleared by the fair hint: %d of %u, %.1f%% (95%% %.1f-%.1f)\n",
                 o.first, o.first + o.count - 1, fair.load(), o.count, 100.0 * fair / n, low, high);
     if (o.others) {

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_jobs.h"
 #include "bench/plain_clear.h"
 #include "cards/card_store.h"
 #include "game/decision_search.h"
@@ -391,14 +392,6 @@ bool Player::play() {
     }
 }
 
-std::pair<double, double> wilson(double k, double n) {
-    const double z = 1.96;
-    const double p = k / n;
-    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
-    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
-    return {100 * (centre - half), 100 * (centre + half)};
-}
-
 int run(const Options& o) {
     Counters n;
     Shared shared(o, n);
@@ -425,22 +418,15 @@ int run(const Options& o) {
             }
         }
     };
-    const unsigned jobs = o.jobs != 0 ? o.jobs : std::thread::hardware_concurrency();
     const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (unsigned k = 0; k < jobs; ++k) {
-        threads.emplace_back(work);
-    }
-    for (std::thread& th : threads) {
-        th.join();
-    }
+    bench::runJobs(o.jobs, work);
     if (shared.log != nullptr && std::fclose(shared.log) != 0) {
         std::fprintf(stderr, "fair_reference_bench: cannot write %s\n", o.log.c_str());
         return 2;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto [low, high] = wilson(n.won, o.count);
+    const auto [low, high] = bench::wilson(n.won, o.count);
     std::printf("first hands %u..%u cleared by the %s: %d of %u, %.1f%% (95%% %.1f-%.1f)\n",
                 o.first, o.first + o.count - 1, o.fair ? "fair hint" : "reference player",
                 n.won.load(), o.count, 100.0 * n.won / o.count, low, high);
